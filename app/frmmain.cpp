@@ -1,0 +1,437 @@
+#include "app/frmmain.h"
+
+#include "app/splashwindow.h"
+#include "details/frmexam.h"
+#include "platform/fileaccess.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "search/progresswindow.h"
+#include "settings/frmopt.h"
+#include "settings/settingsstore.h"
+#include "view/byteview.h"
+#include "view/pagetext.h"
+#include "view/positions.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+const QString kVersion = QStringLiteral("1.01");
+const QString kFileDialogTitle = QStringLiteral("Select File For TARVO Session");
+const QString kFileFilter = QStringLiteral("All Files  (*.*) | *.*");
+constexpr std::int64_t kLargestFile = 2147483647;
+
+const QColor kLightGrey(192, 192, 192);
+const QColor kBlue(0, 0, 255);
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    b->setFont(platform::sansSerifFont(8.25, true));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect twips,
+                  const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    l->setFont(font);
+    l->setAlignment(align);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+} // namespace
+
+static void initResources() { Q_INIT_RESOURCE(tarvo); }
+
+QString mainCaption() { return QStringLiteral("TARVO ") + QLatin1Char(' ') + kVersion; }
+
+frmMain::frmMain(AppState& state, Services& services)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      state_(state), services_(services) {
+    initResources();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(QIcon(QStringLiteral(":/tarvo.svg")));
+    setFixedSize(platform::twipsSize(7215, 6480));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kLightGrey);
+    pal.setColor(QPalette::Button, kLightGrey);
+    pal.setColor(QPalette::WindowText, kBlue);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setCursor(Qt::ArrowCursor);
+    buildControls();
+    setTabOrderChain();
+    installKeyPreview();
+}
+
+frmMain::~frmMain() {
+    if (details_)
+        delete details_.data();
+}
+
+frmExam* frmMain::detailsWindow() const { return details_; }
+ProgressWindow* frmMain::progressWindow() const { return progress_; }
+
+void frmMain::buildControls() {
+    const QFont courier = platform::courierNewFont(9.75, true);
+    Label4 = makeLabel(this, "Label4", QStringLiteral("File=>"), {120, 60, 795, 255}, courier);
+    lblFile = makeLabel(this, "lblFile", {}, {900, 60, 4635, 255}, courier);
+    Label2 = makeLabel(this, "Label2", QStringLiteral("Size=>"), {120, 360, 795, 255}, courier);
+    lblSize = makeLabel(this, "lblSize", {}, {900, 360, 1095, 255}, courier);
+    Label3 = makeLabel(this, "Label3", QStringLiteral("Stamp=>"), {2040, 360, 855, 255}, courier);
+    lblDateTime = makeLabel(this, "lblDateTime", {}, {2880, 360, 1995, 255}, courier);
+    lblRange = makeLabel(this, "lblRange", {}, {4980, 360, 2175, 255}, courier,
+                         Qt::AlignRight | Qt::AlignVCenter);
+
+    txtHex = new ByteView(this);
+    txtHex->setObjectName(QStringLiteral("txtHex"));
+    txtHex->setGeometry(platform::twipsRect(120, 660, 6372, 4752));
+    txtHex->setFont(platform::fixedsysFont());
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setGeometry(platform::twipsRect(6600, 660, 495, 4635));
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(1);
+    VScroll1->setRange(0, 0);
+    // A thumb drag only shows the range; the page follows when the drag ends.
+    VScroll1->setTracking(false);
+    VScroll1->setFocusPolicy(Qt::StrongFocus);
+
+    cmdFile = makeButton(this, "cmdFile", QStringLiteral("SELECT &FILE"), {120, 5520, 1335, 375});
+    cmdDown = makeButton(this, "cmdDown", QStringLiteral("&DOWN"), {1500, 5520, 852, 372});
+    cmdUp = makeButton(this, "cmdUp", QStringLiteral("&UP"), {2400, 5520, 492, 372});
+    cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("&PRINT"), {2940, 5520, 852, 372});
+    cmdGoTo = makeButton(this, "cmdGoTo", QStringLiteral("&GoTo=>"), {3840, 5520, 855, 375});
+    txtGoTo = new QLineEdit(this);
+    txtGoTo->setObjectName(QStringLiteral("txtGoTo"));
+    txtGoTo->setGeometry(platform::twipsRect(4740, 5520, 1395, 360));
+    QPalette editPal = txtGoTo->palette();
+    editPal.setColor(QPalette::Text, Qt::black);
+    editPal.setColor(QPalette::Base, Qt::white);
+    txtGoTo->setPalette(editPal);
+    cmdOpt = makeButton(this, "cmdOpt", QStringLiteral("&Options"), {6240, 5520, 855, 375});
+    cmdFind = makeButton(this, "cmdFind", QStringLiteral("FI&ND"), {120, 5940, 735, 375});
+    cmdFNext = makeButton(this, "cmdFNext", QStringLiteral("FIND NEX&T"), {900, 5940, 1275, 375});
+    cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel"), {2220, 5940, 975, 375});
+    cmdCancel->setEnabled(false);
+    Label1 = makeLabel(this, "Label1", QStringLiteral("Byte >"), {3240, 5940, 1155, 375},
+                       platform::courierNewFont(13.5, true), Qt::AlignRight | Qt::AlignVCenter);
+    lblByte = makeLabel(this, "lblByte", {}, {4500, 5940, 1635, 435},
+                        platform::courierNewFont(12, true), Qt::AlignCenter);
+    lblByte->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblByte->setLineWidth(1);
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&XIT"), {6240, 5940, 855, 375});
+
+    connect(VScroll1, &QScrollBar::valueChanged, this, &frmMain::VScroll1_Change);
+    connect(VScroll1, &QScrollBar::sliderMoved, this, &frmMain::VScroll1_Scroll);
+    connect(cmdFile, &QPushButton::clicked, this, &frmMain::cmdFile_Click);
+    connect(cmdUp, &QPushButton::clicked, this, &frmMain::cmdUp_Click);
+    connect(cmdDown, &QPushButton::clicked, this, &frmMain::cmdDown_Click);
+    connect(cmdGoTo, &QPushButton::clicked, this, &frmMain::cmdGoTo_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
+    connect(cmdOpt, &QPushButton::clicked, this, &frmMain::cmdOpt_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
+    connect(cmdFind, &QPushButton::clicked, this, &frmMain::cmdFind_Click);
+    connect(cmdFNext, &QPushButton::clicked, this, &frmMain::cmdFNext_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
+    connect(txtHex, &ByteView::pointerMoved, this, &frmMain::txtHex_MouseMove);
+    connect(txtHex, &ByteView::buttonPressed, this, &frmMain::txtHex_MouseDown);
+    connect(txtHex, &ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
+}
+
+void frmMain::setTabOrderChain() {
+    const QList<QWidget*> order = {txtHex, cmdFile, cmdExit, cmdDown,  cmdUp,    cmdGoTo,  txtGoTo,
+                                   cmdPrint, VScroll1, cmdOpt, cmdFind, cmdFNext, cmdCancel};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+    txtHex->setFocus();
+}
+
+void frmMain::installKeyPreview() {
+    // The window sees every key release before its focused control does.
+    installEventFilter(this);
+    for (auto* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool pageKey = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
+        if (pageKey && event->type() == QEvent::KeyRelease) {
+            // Handled where it is first seen; the release then goes no further,
+            // so it is not seen again on its way up to the window.
+            if (!key->isAutoRepeat()) {
+                if (key->key() == Qt::Key_PageUp)
+                    cmdUp_Click();
+                else
+                    cmdDown_Click();
+            }
+            return true;
+        }
+        // The scroll bar would page on the press as well: one key, one page.
+        if (pageKey && watched == VScroll1)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::Form_Load() {
+    LoadSettings(state_);
+    setWindowTitle(mainCaption());
+    if (services_.showSplash) {
+        SplashWindow splash;
+        splash.exec();
+    }
+    applyViewColors();
+    move(0, 0);
+    VScroll1->hide();
+    VScroll1->setEnabled(false);
+    for (auto* b : {cmdDown, cmdUp, cmdGoTo, cmdFind, cmdFNext})
+        b->setEnabled(false);
+    txtHex->viewport()->setCursor(Qt::ArrowCursor);
+    MeasureViewFont();
+}
+
+void frmMain::applyViewColors() {
+    txtHex->setColors(platform::colorFromRgbValue(state_.BackgroundColor),
+                      platform::colorFromRgbValue(state_.TextColor));
+}
+
+void frmMain::MeasureViewFont() {
+    // The cell that the view really draws: its font's advance and line spacing.
+    const QFontMetrics fm(txtHex->font());
+    state_.CharWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    state_.LineHeight = fm.lineSpacing();
+}
+
+bool frmMain::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return result;
+}
+
+void frmMain::Form_Activate() {
+    if (FirstActivationDone)
+        return;
+    FirstActivationDone = true;
+    SelectFile();
+}
+
+void frmMain::cmdFile_Click() { SelectFile(); }
+
+void frmMain::SelectFile() {
+    lblByte->clear();
+    state_.DetailsArmed = false;
+    const QString path = services_.files.chooseFile(this, kFileDialogTitle, kFileFilter);
+
+    // Everything is checked before anything changes: a refused or failed
+    // selection leaves the previous file and view as they were.
+    QString error;
+    const auto facts = platform::regularFileFacts(path, &error);
+    if (!facts)
+        return;
+    if (facts->size > kLargestFile) {
+        services_.prompts.critical(
+            this, windowTitle(),
+            QStringLiteral("The file \"%1\" is too large to browse. TARVO shows files of up to "
+                           "2,147,483,647 bytes.")
+                .arg(path));
+        return;
+    }
+    const auto size = static_cast<std::int32_t>(facts->size);
+    std::array<char, PageSize> first{};
+    const std::int64_t wanted = std::min<std::int64_t>(PageSize, size);
+    if (platform::readAt(path, 0, first.data(), wanted, &error) != wanted)
+        return;
+
+    state_.fileSession = FileSession{path, size, platform::formatStamp(facts->modified)};
+    state_.fileOpen = true;
+    lblFile->setText(state_.fileSession.FilePath);
+    lblSize->setText(QLatin1Char(' ') + QString::number(size));
+    lblDateTime->setText(state_.fileSession.FileStamp);
+    state_.PageStart = 1;
+
+    const std::int32_t last = view::lastPageIndex(size);
+    VScroll1->setEnabled(true);
+    {
+        // The range change must not page by itself; page 0 follows below.
+        const QSignalBlocker block(VScroll1);
+        VScroll1->setRange(0, last);
+    }
+    const bool severalPages = last != 0;
+    VScroll1->setVisible(severalPages);
+    for (auto* b : {cmdDown, cmdUp, cmdGoTo})
+        b->setEnabled(severalPages);
+    cmdFind->setEnabled(true);
+
+    if (VScroll1->value() != 0)
+        VScroll1->setValue(0);
+    else
+        VScroll1_Change(0);
+
+    txtGoTo->setText(QStringLiteral("1"));
+    cmdGoTo_Click();
+}
+
+void frmMain::VScroll1_Scroll(int position) {
+    lblRange->setText(view::rangeLabel(position, state_.fileSession.FileSize));
+}
+
+void frmMain::VScroll1_Change(int position) {
+    lblRange->setText(view::rangeLabel(position, state_.fileSession.FileSize));
+    state_.PageStart = position * PageSize + 1;
+    RenderPage();
+    updateByteUnderPointer();
+}
+
+void frmMain::RenderPage() {
+    const std::int32_t size = state_.fileSession.FileSize;
+    const std::int64_t wanted =
+        std::clamp<std::int64_t>(std::int64_t{size} - state_.PageStart + 1, 0, PageSize);
+    QString error;
+    std::array<char, PageSize> buffer{};
+    const std::int64_t got =
+        platform::readAt(state_.fileSession.FilePath, state_.PageStart - 1, buffer.data(), wanted, &error);
+    if (got != wanted) {
+        // Never show the bytes of another page as this one.
+        state_.PageBuffer.fill(0);
+        txtHex->setViewText({});
+        if (got >= 0)
+            error = QStringLiteral("the file is shorter than when it was selected");
+        services_.prompts.critical(this, windowTitle(),
+                                   QStringLiteral("The file \"%1\" could not be read: %2.")
+                                       .arg(state_.fileSession.FilePath, error));
+        return;
+    }
+    std::copy(buffer.begin(), buffer.end(), state_.PageBuffer.begin());
+    txtHex->setViewText(view::pageText(state_.PageStart, size, state_.PageBuffer.data()));
+    if (!txtHex->viewText().isEmpty())
+        txtHex->setViewSelection(16, 1);
+}
+
+void frmMain::cmdUp_Click() {
+    if (VScroll1->value() == 0) {
+        services_.prompts.beep();
+        return;
+    }
+    VScroll1->setValue(VScroll1->value() - 1);
+}
+
+void frmMain::cmdDown_Click() {
+    if (VScroll1->value() == VScroll1->maximum()) {
+        services_.prompts.beep();
+        return;
+    }
+    VScroll1->setValue(VScroll1->value() + 1);
+}
+
+void frmMain::cmdGoTo_Click() {
+    const auto outcome =
+        view::resolveGoTo(txtGoTo->text(), lblSize->text(), state_.fileSession.FileSize);
+    if (outcome.entry != txtGoTo->text())
+        txtGoTo->setText(outcome.entry);
+    if (!outcome.target) {
+        services_.prompts.beep();
+        return;
+    }
+    const std::int32_t n = *outcome.target;
+    const std::int32_t page = view::pageIndexOf(n);
+    if (VScroll1->value() != page)
+        VScroll1->setValue(page);
+    txtHex->setViewSelection(view::groupSelectionStart(n), 8);
+}
+
+void frmMain::txtHex_MouseMove(QPointF viewportPos) {
+    if (!cmdFind->isEnabled())
+        return;
+    // Pixel centres, measured from a quarter cell left of the first cell.
+    const QPointF origin = txtHex->firstCellOrigin();
+    const double x = std::floor(viewportPos.x()) + 0.5 - origin.x() + state_.CharWidth / 4.0;
+    const double y = std::floor(viewportPos.y()) + 0.5 - origin.y();
+    const auto n = view::ByteAtPoint(x, y, state_.CharWidth, state_.LineHeight, state_.PageStart,
+                                     state_.fileSession.FileSize);
+    lblByte->setText(n ? QString::number(*n) : QString());
+}
+
+void frmMain::updateByteUnderPointer() {
+    // After a page change under a resting pointer the label names the byte now
+    // under it, so a double-click never details a byte that is not there.
+    QWidget* vp = txtHex->viewport();
+    const QPoint pos = vp->mapFromGlobal(QCursor::pos());
+    if (vp->isVisible() && vp->rect().contains(pos) && vp->underMouse())
+        txtHex_MouseMove(QPointF(pos));
+}
+
+void frmMain::txtHex_MouseDown() { state_.DetailsArmed = true; }
+
+void frmMain::txtHex_DblClick() {
+    if (lblByte->text().trimmed().isEmpty())
+        return;
+    if (!state_.DetailsArmed) {
+        state_.DetailsArmed = true;
+        return;
+    }
+    ShowDetails();
+    if (details_) {
+        details_->activateWindow();
+        details_->raise();
+        details_->setFocus();
+    }
+}
+
+void frmMain::ShowDetails() {
+    if (!details_) {
+        details_ = new frmExam(state_, this);
+        details_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    details_->ShowDetails(lblByte->text());
+}
+
+void frmMain::cmdPrint_Click() {
+    const QString problem = services_.printer.printImage(grab().toImage(), windowTitle());
+    if (!problem.isEmpty())
+        services_.prompts.critical(this, windowTitle(), problem);
+}
+
+void frmMain::cmdOpt_Click() {
+    {
+        frmOpt dialog(state_, services_.prompts, services_.colors, this);
+        dialog.exec();
+    }
+    applyViewColors();
+}
+
+void frmMain::cmdExit_Click() { close(); }
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (!unloading_) {
+        unloading_ = true;
+        QString error;
+        if (!SaveSettings(state_, &error))
+            services_.prompts.critical(this, windowTitle(),
+                                       QStringLiteral("The settings could not be saved: %1").arg(error));
+        if (details_)
+            details_->close();
+        // A running search stops at its next block and shows nothing more.
+        state_.searchState.CancelRequested = true;
+        if (progress_)
+            progress_->close();
+    }
+    event->accept();
+    QApplication::exit(0);
+}

@@ -1,0 +1,100 @@
+#pragma once
+#include "app/appstate.h"
+#include "app/services.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+
+class ByteView;
+class frmExam;
+class ProgressWindow;
+
+// The main window: the file, its page view, paging, go-to and the buttons
+// that open the other windows.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    frmMain(AppState& state, Services& services);
+    ~frmMain() override;
+
+    // Start-up, run once before the window is first shown.
+    void Form_Load();
+
+    // The controls, named as the user sees them described.
+    QLabel* Label4;
+    QLabel* lblFile;
+    QLabel* Label2;
+    QLabel* lblSize;
+    QLabel* Label3;
+    QLabel* lblDateTime;
+    QLabel* lblRange;
+    ByteView* txtHex;
+    QScrollBar* VScroll1;
+    QPushButton* cmdFile;
+    QPushButton* cmdDown;
+    QPushButton* cmdUp;
+    QPushButton* cmdPrint;
+    QPushButton* cmdGoTo;
+    QLineEdit* txtGoTo;
+    QPushButton* cmdOpt;
+    QPushButton* cmdFind;
+    QPushButton* cmdFNext;
+    QPushButton* cmdCancel;
+    QLabel* Label1;
+    QLabel* lblByte;
+    QPushButton* cmdExit;
+
+    // Handlers and operations.
+    void Form_Activate();
+    void SelectFile();
+    void RenderPage();
+    void MeasureViewFont();
+    void VScroll1_Change(int position);
+    void VScroll1_Scroll(int position);
+    void cmdFile_Click();
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdGoTo_Click();
+    void cmdPrint_Click();
+    void cmdOpt_Click();
+    void cmdExit_Click();
+    void cmdFind_Click();
+    void cmdFNext_Click();
+    void cmdCancel_Click();
+    void RunSearch();
+    void txtHex_MouseMove(QPointF viewportPos);
+    void txtHex_MouseDown();
+    void txtHex_DblClick();
+    void ShowDetails();
+
+    [[nodiscard]] frmExam* detailsWindow() const;
+    [[nodiscard]] ProgressWindow* progressWindow() const;
+    [[nodiscard]] bool searchRunning() const { return searchRunning_; }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void setTabOrderChain();
+    void installKeyPreview();
+    void applyViewColors();
+    void updateByteUnderPointer();
+
+    AppState& state_;
+    Services& services_;
+    bool FirstActivationDone = false;
+    bool unloading_ = false;
+    bool searchRunning_ = false;
+    QPointer<frmExam> details_;
+    QPointer<ProgressWindow> progress_;
+};
+
+// The window's caption: "TARVO", a blank, then a blank and the version.
+[[nodiscard]] QString mainCaption();

@@ -1,0 +1,25 @@
+#include "app/appstate.h"
+#include "app/frmmain.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setApplicationName(QStringLiteral("tarvo"));
+    QApplication::setDesktopFileName(QStringLiteral("tarvo"));
+
+    platform::QtPrompts prompts;
+    platform::QtFileChooser files;
+    platform::QtColorChooser colors;
+    platform::QtPrintService printer;
+    Services services{prompts, files, colors, printer};
+    AppState state;
+
+    frmMain window(state, services);
+    window.Form_Load();
+    window.show();
+    window.activateWindow();
+    return QApplication::exec();
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/colorchooser.h"
+#include "platform/filechooser.h"
+#include "platform/printing.h"
+#include "platform/prompts.h"
+
+// The platform services a window talks to. main() hands in the real ones;
+// window tests hand in recording fakes.
+struct Services {
+    platform::Prompts& prompts;
+    platform::FileChooser& files;
+    platform::ColorChooser& colors;
+    platform::PrintService& printer;
+    bool showSplash = true;
+};

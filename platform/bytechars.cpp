@@ -1,0 +1,93 @@
+#include "platform/bytechars.h"
+
+#include <array>
+
+namespace platform {
+
+namespace {
+
+// Shown for the five codes that Windows-1252 leaves unassigned (81, 8D, 8F, 90, 9D).
+constexpr char16_t kUnassigned = u'\u2591';
+
+constexpr std::array<char16_t, 32> kControlGlyphs = {
+    u'\0',     u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
+    u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
+    u'\u25BA', u'\u25C4', u'\u2195', u'\u203C', u'\u00B6', u'\u00A7', u'\u25AC', u'\u21A8',
+    u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC'};
+
+constexpr std::array<char16_t, 32> kWin1252High = {
+    u'\u20AC', kUnassigned, u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030',   u'\u0160', u'\u2039', u'\u0152', kUnassigned, u'\u017D', kUnassigned,
+    kUnassigned, u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122',   u'\u0161', u'\u203A', u'\u0153', kUnassigned, u'\u017E', u'\u0178'};
+
+std::array<char16_t, 256> buildTable() {
+    std::array<char16_t, 256> table{};
+    for (int code = 0; code < 256; ++code) {
+        if (code < 0x20)
+            table[code] = kControlGlyphs[code];
+        else if (code == 0x7F)
+            table[code] = u'\u2302';
+        else if (code >= 0x80 && code < 0xA0)
+            table[code] = kWin1252High[code - 0x80];
+        else
+            table[code] = static_cast<char16_t>(code);
+    }
+    return table;
+}
+
+const std::array<char16_t, 256>& table() {
+    static const std::array<char16_t, 256> t = buildTable();
+    return t;
+}
+
+} // namespace
+
+QChar byteChar(std::uint8_t code) { return QChar(table()[code]); }
+
+QChar displayChar(std::uint8_t code) {
+    switch (code) {
+    case 0:
+    case 8:
+    case 9:
+    case 10:
+    case 13:
+        return byteChar(1);
+    default:
+        return byteChar(code);
+    }
+}
+
+std::optional<std::uint8_t> charToByte(QChar ch) {
+    const char16_t u = ch.unicode();
+    if (u == kUnassigned)
+        return std::nullopt; // stands for five codes: no single byte
+    // The bullet is both code 7's glyph and Windows-1252's 0x95; typed text
+    // means the printable one, so the search walks the table from the top.
+    for (int code = 255; code >= 0; --code)
+        if (table()[code] == u)
+            return static_cast<std::uint8_t>(code);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> textToBytes(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar ch : text) {
+        const auto b = charToByte(ch);
+        if (!b)
+            return std::nullopt;
+        bytes.append(static_cast<char>(*b));
+    }
+    return bytes;
+}
+
+QString bytesToText(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes)
+        text.append(byteChar(static_cast<std::uint8_t>(c)));
+    return text;
+}
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// One table maps the 256 byte codes to the characters the user sees, and
+// back for typed search text: Windows-1252 for the printable codes, the
+// classic PC glyphs for the control codes.
+namespace platform {
+
+// The character shown for a byte's own code.
+[[nodiscard]] QChar byteChar(std::uint8_t code);
+// The character shown in the view and the details window: codes 0, 8, 9, 10
+// and 13 show as the character of code 1.
+[[nodiscard]] QChar displayChar(std::uint8_t code);
+// The byte a character stands for, if any.
+[[nodiscard]] std::optional<std::uint8_t> charToByte(QChar ch);
+// Typed text as bytes; nullopt when a character has no byte.
+[[nodiscard]] std::optional<QByteArray> textToBytes(const QString& text);
+// Bytes as the characters of the table (code 0 as U+0000).
+[[nodiscard]] QString bytesToText(const QByteArray& bytes);
+
+} // namespace platform

@@ -1,0 +1,130 @@
+#include "platform/fileaccess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+QChar firstSeparator(const QString& format, const QString& allowed, QChar fallback) {
+    for (QChar ch : format) {
+        if (ch.isLetter() || ch.isDigit() || ch.isSpace())
+            continue;
+        return allowed.contains(ch) ? ch : fallback;
+    }
+    return fallback;
+}
+
+std::int64_t preadAll(int fd, std::int64_t offset, char* buffer, std::int64_t length,
+                      QString* error) {
+    std::int64_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, buffer + done, static_cast<size_t>(length - done),
+                                  static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (error)
+                *error = errnoText(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+} // namespace
+
+std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No file name");
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (error)
+            *error = errnoText(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("Not a regular file");
+        return std::nullopt;
+    }
+    FileFacts facts;
+    facts.size = static_cast<std::int64_t>(st.st_size);
+    facts.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    return facts;
+}
+
+std::int64_t readAt(const QString& path, std::int64_t offset, char* buffer, std::int64_t length,
+                    QString* error) {
+    ReadOnlyFile file;
+    if (!file.open(path, error))
+        return -1;
+    return file.read(offset, buffer, length, error);
+}
+
+ReadOnlyFile::~ReadOnlyFile() { close(); }
+
+bool ReadOnlyFile::open(const QString& path, QString* error) {
+    close();
+    // O_NONBLOCK keeps a FIFO swapped in for the file from blocking the open.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        if (error)
+            *error = errnoText(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("Not a regular file");
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+std::int64_t ReadOnlyFile::read(std::int64_t offset, char* buffer, std::int64_t length,
+                                QString* error) {
+    if (fd_ < 0) {
+        if (error)
+            *error = QStringLiteral("File not open");
+        return -1;
+    }
+    return preadAll(fd_, offset, buffer, length, error);
+}
+
+void ReadOnlyFile::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+QString formatStamp(const QDateTime& when, const QLocale& locale) {
+    const QDateTime local = when.toLocalTime();
+    const QChar dateSep =
+        firstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/.-"), u'/');
+    const QChar timeSep =
+        firstSeparator(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":."), u':');
+    const QDate d = local.date();
+    const QTime t = local.time();
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0')); };
+    return two(d.month()) + dateSep + two(d.day()) + dateSep + two(d.year()) + QLatin1Char(' ') +
+           two(t.hour()) + timeSep + two(t.minute());
+}
+
+} // namespace platform

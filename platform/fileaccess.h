@@ -1,0 +1,52 @@
+#pragma once
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// File services: facts about a file by path and read-only reads at a byte
+// position. The file is never written and never held open between calls.
+namespace platform {
+
+struct FileFacts {
+    std::int64_t size = 0;
+    QDateTime modified;
+};
+
+// Length and modification time of a regular file. Anything else (no such
+// name, a directory, a device, a FIFO, a socket) gives nullopt and is never
+// opened; *error then says why.
+[[nodiscard]] std::optional<FileFacts> regularFileFacts(const QString& path, QString* error);
+
+// Reads up to `length` bytes at the 0-based offset into `buffer`, opening and
+// closing the file for this one read. Returns the number of bytes read (fewer
+// at the end of the file), or -1 with *error set.
+[[nodiscard]] std::int64_t readAt(const QString& path, std::int64_t offset, char* buffer,
+                                  std::int64_t length, QString* error);
+
+// An open read-only file for a run of many reads (a search). Closed by the destructor.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    [[nodiscard]] bool open(const QString& path, QString* error);
+    // As readAt, on the open file.
+    [[nodiscard]] std::int64_t read(std::int64_t offset, char* buffer, std::int64_t length,
+                                    QString* error);
+    void close();
+    [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// "mm/dd/yy hh:nn" on the 24-hour clock, with the locale's date and time
+// separators where they are "/", "." or "-" (date) and ":" or "." (time).
+[[nodiscard]] QString formatStamp(const QDateTime& when, const QLocale& locale = QLocale::system());
+
+} // namespace platform

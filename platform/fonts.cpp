@@ -1,0 +1,62 @@
+#include "platform/fonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace platform {
+
+QFont fixedsysFont() {
+    // DejaVu Sans Mono is installed with the program and covers every byte
+    // character in one cell at 7 x 14 pixels; other monospace faces are
+    // taller and would not fit a page into the view.
+    QFont font;
+    if (QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans Mono")))
+        font = QFont(QStringLiteral("DejaVu Sans Mono"));
+    else
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPointSizeF(9);
+    font.setKerning(false);
+    return font;
+}
+
+QFont courierNewFont(double pointSize, bool bold) {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
+QFont sansSerifFont(double pointSize, bool bold, bool italic, bool underline) {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    return font;
+}
+
+} // namespace platform
+
+#include <QLabel>
+
+namespace platform {
+
+void shrinkFontToFit(QLabel* label) {
+    QFont font = label->font();
+    const int room = label->contentsRect().width();
+    while (font.pointSizeF() > 6) {
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (const QString& line : label->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        if (widest <= room)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    label->setFont(font);
+}
+
+} // namespace platform

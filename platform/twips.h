@@ -1,0 +1,13 @@
+#pragma once
+#include <QRect>
+
+// Places and sizes are designed in twips (1/1440 inch). At the screen's
+// logical resolution of 96 dpi, 15 twips make one pixel.
+namespace platform {
+
+[[nodiscard]] int twipsToPixels(int twips);
+[[nodiscard]] int pixelsToTwips(int pixels);
+[[nodiscard]] QRect twipsRect(int left, int top, int width, int height);
+[[nodiscard]] QSize twipsSize(int width, int height);
+
+} // namespace platform

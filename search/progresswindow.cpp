@@ -1,0 +1,5 @@
+#include "search/progresswindow.h"
+
+ProgressWindow::ProgressWindow(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("progress"));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Fixture files made by the tests themselves in a temporary folder.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdint>
+
+class FixtureDir {
+public:
+    // A file holding exactly these bytes.
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+        return path;
+    }
+    // A sparse file of the given size: only the bytes written at `at` are not zero.
+    QString sparseFile(const QString& name, std::int64_t size, std::int64_t at = -1,
+                       const QByteArray& bytes = {}) {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            f.resize(size);
+            if (at >= 0) {
+                f.seek(at);
+                f.write(bytes);
+            }
+        }
+        return path;
+    }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Bytes whose value at index i is i mod 256.
+inline QByteArray countingBytes(int n) {
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = static_cast<char>(i & 0xFF);
+    return b;
+}

@@ -1,0 +1,100 @@
+#include "view/positions.h"
+
+#include "app/appstate.h"
+#include "view/pagetext.h"
+
+#include <cmath>
+
+namespace view {
+
+int groupSelectionStart(std::int32_t n) {
+    const int k = (n - 1) % PageSize;
+    return RowLength * (k / BytesPerRow) + 16 + 9 * ((k % BytesPerRow) / 8);
+}
+
+std::int32_t pageIndexOf(std::int32_t n) { return (n - 1) / PageSize; }
+
+std::int64_t roundHalfEven(double v) {
+    const double lower = std::floor(v);
+    const double diff = v - lower;
+    auto r = static_cast<std::int64_t>(lower);
+    if (diff > 0.5 || (diff == 0.5 && (r % 2 != 0)))
+        ++r;
+    return r;
+}
+
+std::optional<std::int32_t> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
+                                        std::int32_t pageStart, std::int32_t fileSize) {
+    if (charWidth <= 0 || lineHeight <= 0)
+        return std::nullopt;
+    const std::int64_t column = roundHalfEven((x - 0.75 * charWidth) / charWidth + 1);
+    const std::int64_t line = roundHalfEven((y - lineHeight / 2.0) / lineHeight + 1);
+    if (column < 17 || column > 51 || column == 25 || column == 34 || column == 43)
+        return std::nullopt;
+    if (line % 4 == 0)
+        return std::nullopt;
+    int rowBase = 128;
+    if (line < 4)
+        rowBase = 0;
+    else if (line < 8)
+        rowBase = 32;
+    else if (line < 12)
+        rowBase = 64;
+    else if (line < 16)
+        rowBase = 96;
+    std::int64_t place = column - 20;
+    if (column < 25)
+        place = column - 17;
+    else if (column < 34)
+        place = column - 18;
+    else if (column < 43)
+        place = column - 19;
+    const std::int64_t n = std::int64_t{pageStart} + rowBase + place;
+    if (n > fileSize)
+        return std::nullopt;
+    return static_cast<std::int32_t>(n);
+}
+
+namespace {
+std::optional<std::int32_t> parseWholeNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 12)
+        return std::nullopt;
+    std::int64_t v = 0;
+    for (QChar ch : t) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return std::nullopt;
+        v = v * 10 + (ch.unicode() - u'0');
+    }
+    if (v > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(v);
+}
+} // namespace
+
+GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel, std::int32_t fileSize) {
+    GoToOutcome out{entry, std::nullopt};
+    if (out.entry.isEmpty())
+        return out;
+    if (out.entry.trimmed().toUpper() == QLatin1String("TOP"))
+        out.entry = QStringLiteral("1");
+    if (out.entry.trimmed().toUpper() == QLatin1String("BOT"))
+        out.entry = sizeLabel;
+    if (out.entry.trimmed().toUpper() == QLatin1String("MID"))
+        out.entry = QString::number(fileSize / 2);
+    const auto n = parseWholeNumber(out.entry);
+    if (n && *n >= 1 && *n <= fileSize)
+        out.target = n;
+    return out;
+}
+
+int toDocumentOffset(const QString& viewText, int offset) {
+    int carriageReturns = 0;
+    const int end = std::min<int>(offset, static_cast<int>(viewText.size()));
+    for (int i = 0; i < end; ++i)
+        if (viewText[i] == QLatin1Char('\r'))
+            ++carriageReturns;
+    return offset - carriageReturns;
+}
+
+} // namespace view

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Byte numbers and places in the view text and under the pointer.
+namespace view {
+
+// Offset in the view text of the first character of byte n's group of eight.
+[[nodiscard]] int groupSelectionStart(std::int32_t n);
+// The page index that holds byte n.
+[[nodiscard]] std::int32_t pageIndexOf(std::int32_t n);
+
+// Nearest whole number, an exact half going to the even neighbour.
+[[nodiscard]] std::int64_t roundHalfEven(double v);
+
+// The byte number under a pointer position over the view, or none. x and y
+// are measured from a point a quarter of a cell left of the first character
+// cell's left edge and level with its top.
+[[nodiscard]] std::optional<std::int32_t> ByteAtPoint(double x, double y, int charWidth,
+                                                      int lineHeight, std::int32_t pageStart,
+                                                      std::int32_t fileSize);
+
+// What the go-to makes of its entry.
+struct GoToOutcome {
+    QString entry;                     // the entry as the go-to leaves it
+    std::optional<std::int32_t> target; // the byte to go to; none means beep
+};
+// sizeLabel is the text of the size label (" 123"); "TOP", "BOT" and "MID"
+// are replaced in that order.
+[[nodiscard]] GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel,
+                                      std::int32_t fileSize);
+
+// The view text counts a line end as two characters (CR LF); the text box
+// holds one. Converts an offset of the first kind into the second.
+[[nodiscard]] int toDocumentOffset(const QString& viewText, int offset);
+
+} // namespace view
