@@ -1,0 +1,57 @@
+#include "platform/bytechars.h"
+#include "platform/colorchooser.h"
+#include "platform/twips.h"
+
+#include <gtest/gtest.h>
+
+TEST(ByteChars, TypedTextTurnsBackIntoTheBytesItShows) {
+    // Every code except 0 and the unassigned five turns back into itself,
+    // except that glyphs shared with a printable code mean the printable one.
+    const std::map<int, int> shared = {{7, 0x95}, {20, 0xB6}, {21, 0xA7}};
+    for (int code = 1; code < 256; ++code) {
+        if (code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D)
+            continue;
+        const auto back = platform::charToByte(platform::byteChar(static_cast<std::uint8_t>(code)));
+        ASSERT_TRUE(back.has_value()) << code;
+        const auto it = shared.find(code);
+        EXPECT_EQ(*back, it == shared.end() ? code : it->second) << code;
+    }
+}
+
+TEST(ByteChars, UnassignedCodesShareOnePlaceholderNoOtherCodeShows) {
+    const QChar placeholder = platform::byteChar(0x81);
+    int count = 0;
+    for (int code = 0; code < 256; ++code)
+        count += platform::byteChar(static_cast<std::uint8_t>(code)) == placeholder;
+    EXPECT_EQ(count, 5);
+    EXPECT_FALSE(platform::charToByte(placeholder).has_value());
+}
+
+TEST(ByteChars, KnownCharacters) {
+    EXPECT_EQ(platform::byteChar(0x41), QChar(u'A'));
+    EXPECT_EQ(platform::byteChar(0x80), QChar(u'\u20AC'));
+    EXPECT_EQ(platform::byteChar(0x01), QChar(u'\u263A'));
+    EXPECT_EQ(platform::byteChar(0x7F), QChar(u'\u2302'));
+    EXPECT_EQ(platform::byteChar(0xE9), QChar(u'\u00E9'));
+    for (int code : {0, 8, 9, 10, 13})
+        EXPECT_EQ(platform::displayChar(static_cast<std::uint8_t>(code)), platform::byteChar(1));
+    EXPECT_EQ(platform::displayChar(12), platform::byteChar(12));
+}
+
+TEST(ByteChars, TextWithACharacterNoByteStandsForIsRefused) {
+    EXPECT_EQ(platform::textToBytes(QStringLiteral(" ab€")), QByteArray(" ab\x80"));
+    EXPECT_FALSE(platform::textToBytes(QStringLiteral("a\u4E2D")).has_value());
+    EXPECT_FALSE(platform::textToBytes(QStringLiteral("tab\there")).has_value());
+}
+
+TEST(Colors, RedIsTheLowByte) {
+    EXPECT_EQ(platform::colorFromRgbValue(255), QColor(255, 0, 0));
+    EXPECT_EQ(platform::colorFromRgbValue(12632256), QColor(192, 192, 192));
+    EXPECT_EQ(platform::rgbValueFromColor(QColor(0, 0, 255)), 0xFF0000);
+}
+
+TEST(Twips, FifteenTwipsMakeAPixelAt96Dpi) {
+    EXPECT_EQ(platform::twipsToPixels(1440), 96);
+    EXPECT_EQ(platform::twipsToPixels(15), 1);
+    EXPECT_EQ(platform::twipsRect(120, 660, 6372, 4752), QRect(8, 44, 425, 317));
+}
