@@ -1,0 +1,76 @@
+// A page change as the main window does it: read 160 bytes, build the view
+// text, put it into the view and select the first byte. On a 1 KiB file and a
+// 2 GiB sparse file; the resident memory is reported so that one can see it
+// does not grow with the file's size.
+#include "app/appstate.h"
+#include "platform/fileaccess.h"
+#include "platform/fonts.h"
+#include "view/byteview.h"
+#include "view/pagetext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <random>
+#include <unistd.h>
+
+namespace {
+
+QString benchFile(const char* name, std::int64_t size) {
+    const QString path = QDir::temp().filePath(QString::fromLatin1(name));
+    QFile f(path);
+    if (f.size() != size && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.resize(size);
+    return path;
+}
+
+double residentMiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name) {
+    const QString path = benchFile(name, fileSize);
+    const auto size = static_cast<std::int32_t>(fileSize);
+    const std::int32_t lastPage = view::lastPageIndex(size);
+    ByteView view;
+    view.setFont(platform::fixedsysFont());
+    view.resize(425, 317);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::int32_t> pick(0, lastPage);
+    std::array<char, PageSize> buffer{};
+    QString error;
+    for (auto _ : st) {
+        const std::int32_t pageStart = pick(rng) * PageSize + 1;
+        const std::int64_t wanted = std::min<std::int64_t>(PageSize, std::int64_t{size} - pageStart + 1);
+        if (platform::readAt(path, pageStart - 1, buffer.data(), wanted, &error) != wanted)
+            st.SkipWithError("read failed");
+        view.setViewText(view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())));
+        view.setViewSelection(16, 1);
+    }
+    st.counters["resident_MiB"] = residentMiB();
+}
+
+void BM_PageChange_1KiB(benchmark::State& st) { pageChanges(st, 1024, "tarvo-bench-1k.bin"); }
+void BM_PageChange_2GiB(benchmark::State& st) {
+    pageChanges(st, std::int64_t{2147483647}, "tarvo-bench-2g.bin");
+}
+BENCHMARK(BM_PageChange_1KiB);
+BENCHMARK(BM_PageChange_2GiB);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    QFile::remove(QDir::temp().filePath(QStringLiteral("tarvo-bench-2g.bin")));
+    return 0;
+}
