@@ -127,6 +127,7 @@ void frmMain::buildControls() {
     cmdFNext = makeButton(this, "cmdFNext", QStringLiteral("FIND NEX&T"), {900, 5940, 1275, 375});
     cmdCancel = makeButton(this, "cmdCancel", QStringLiteral("&Cancel"), {2220, 5940, 975, 375});
     cmdCancel->setEnabled(false);
+    cmdCancel->setMouseTracking(true);
     Label1 = makeLabel(this, "Label1", QStringLiteral("Byte >"), {3240, 5940, 1155, 375},
                        platform::courierNewFont(13.5, true), Qt::AlignRight | Qt::AlignVCenter);
     lblByte = makeLabel(this, "lblByte", {}, {4500, 5940, 1635, 435},
@@ -168,6 +169,8 @@ void frmMain::installKeyPreview() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cmdCancel && event->type() == QEvent::MouseMove)
+        cmdCancel_MouseMove();
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool pageKey = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;

@@ -65,6 +65,7 @@ public:
     void cmdFind_Click();
     void cmdFNext_Click();
     void cmdCancel_Click();
+    void cmdCancel_MouseMove();
     void RunSearch();
     void txtHex_MouseMove(QPointF viewportPos);
     void txtHex_MouseDown();
@@ -92,6 +93,7 @@ private:
     bool FirstActivationDone = false;
     bool unloading_ = false;
     bool searchRunning_ = false;
+    bool arrowPointerSet_ = false; // the program-wide arrow set over &Cancel during a run
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
 };

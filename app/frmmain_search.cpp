@@ -1,6 +1,110 @@
-// The main window's search buttons.
+// The main window's search buttons and the search run.
 #include "app/frmmain.h"
 
-void frmMain::cmdFind_Click() {}
-void frmMain::cmdFNext_Click() {}
-void frmMain::cmdCancel_Click() {}
+#include "platform/bytechars.h"
+#include "search/frmfind.h"
+#include "search/progresswindow.h"
+#include "search/scanner.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+
+void frmMain::cmdFind_Click() {
+    {
+        frmFind dialog(state_, services_.prompts, this);
+        dialog.exec();
+    }
+    if (!state_.searchState.CriteriaAccepted) {
+        cmdFNext->setEnabled(false);
+        return;
+    }
+    RunSearch();
+    if (state_.searchState.MatchFound && !unloading_) {
+        txtGoTo->setText(QString::number(state_.searchState.HitPosition));
+        cmdGoTo_Click();
+    }
+}
+
+void frmMain::cmdFNext_Click() {
+    RunSearch();
+    if (!state_.searchState.MatchFound) {
+        cmdFNext->setEnabled(false);
+        return;
+    }
+    if (unloading_)
+        return;
+    txtGoTo->setText(QString::number(state_.searchState.HitPosition));
+    cmdGoTo_Click();
+}
+
+void frmMain::cmdCancel_Click() {
+    state_.searchState.CancelRequested = true;
+}
+
+void frmMain::cmdCancel_MouseMove() {
+    // Only a run needs it; the arrow lasts until the run ends.
+    if (!searchRunning_)
+        return;
+    if (arrowPointerSet_)
+        QGuiApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
+    else
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    arrowPointerSet_ = true;
+}
+
+void frmMain::RunSearch() {
+    SearchState& s = state_.searchState;
+    searchRunning_ = true;
+    cmdCancel->setEnabled(true);
+    for (auto* b : {cmdFile, cmdOpt, cmdFind, cmdFNext})
+        b->setEnabled(false);
+
+    const QString argument = s.SearchMode == QLatin1Char('H')
+                                 ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") +
+                                       QStringLiteral(" ... ") + s.SearchHexText
+                                 : QStringLiteral("Searching for ") + QStringLiteral(" ... ") +
+                                       platform::bytesToText(s.SearchPattern);
+    progress_ = new ProgressWindow(this);
+    progress_->Form_Load(argument);
+    progress_->show();
+
+    progress_->pnlProg->setValue(0);
+    s.LastPercent = 0;
+    s.MatchFound = false;
+    s.CancelRequested = false;
+    s.OccurrenceCount = 0;
+
+    ScanHooks hooks;
+    hooks.yield = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+    hooks.showPercent = [this](int percent) {
+        if (progress_)
+            progress_->pnlProg->setValue(percent);
+    };
+    const ScanResult result =
+        ScanFile(s, state_.fileSession.FilePath, state_.fileSession.FileSize, hooks);
+
+    // Once the window is closing, the run only winds down: no more messages.
+    if (!unloading_) {
+        if (result.end == ScanEnd::EndOfData)
+            services_.prompts.information(this, mainCaption(), endOfDataMessage(s));
+        else if (result.end == ScanEnd::ReadFailed)
+            services_.prompts.critical(this, mainCaption(),
+                                       QStringLiteral("The file \"%1\" could not be searched: %2.")
+                                           .arg(state_.fileSession.FilePath, result.error));
+    }
+
+    cmdCancel->setEnabled(false);
+    for (auto* b : {cmdFile, cmdOpt, cmdFind})
+        b->setEnabled(true);
+    cmdFNext->setEnabled(s.MatchFound);
+    if (progress_) {
+        progress_->close();
+        delete progress_.data();
+    }
+    if (arrowPointerSet_) {
+        QGuiApplication::restoreOverrideCursor();
+        arrowPointerSet_ = false;
+    }
+    searchRunning_ = false;
+}

@@ -1,18 +1,81 @@
 #pragma once
+#include "search/history.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cstdint>
+#include <vector>
 
 struct AppState;
 namespace platform {
 class Prompts;
 }
 
-// The search criteria dialog.
+// The first byte of the first block a new search scans, for the origin 'T'
+// (top), 'B' (bottom: the page holding the file's last byte; 1 for an empty
+// file) or 'C' (the page shown, starting at pageStart).
+[[nodiscard]] std::int32_t firstBlockStart(QChar origin, std::int32_t fileSize,
+                                           std::int32_t pageStart);
+
+// The search criteria dialog: what to search for and how. &OK checks the
+// input, fills the SearchState and records the search in the history;
+// &CANCEL leaves everything but CriteriaAccepted as it was.
 class frmFind : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
 
-private:
+    // The controls.
+    QLabel* Label1;
+    QComboBox* cbxString;
+    QGroupBox* Frame1;
+    QRadioButton* optAscii;
+    QRadioButton* optHex;
+    QGroupBox* Frame2;
+    QRadioButton* optTopDn;
+    QRadioButton* optBotUp;
+    QRadioButton* optCurDn;
+    QRadioButton* optCurUp;
+    QCheckBox* chkCase;
+    QCheckBox* chkCount;
+    QPushButton* cmdOK;
+    QPushButton* cmdExit;
+
+    // Handlers.
+    void Form_Load();
+    void Form_Activate();
+    void optAscii_Click();
+    void optHex_Click();
+    void chkCount_Click();
+    void cbxString_Click(int listIndex);
+    void cmdOK_Click();
+    void cmdExit_Click();
+
+    // The search history's part of the dialog.
+    void FillHistoryList();
+    void RestoreOptions(int slot);
+    void StoreOptions(int slot);
+    void RecordSearch(const QString& text);
+
+    // Esc does nothing: the dialog closes by &OK or &CANCEL only.
+    void reject() override;
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildControls();
+    void applyInterlocks();
+    void refuse(const QString& message);
+    [[nodiscard]] SearchOptions currentOptions() const;
+
     AppState& state_;
     platform::Prompts& prompts_;
+    std::vector<int> listSlots_; // the history slot of each list entry
 };

@@ -1,1 +1,47 @@
-// filled in with its subsystem
+#include "search/history.h"
+
+#include <utility>
+
+namespace history {
+
+namespace {
+// A fixed-width field takes a value cut to its width or filled with blanks.
+QString fixedWidth(const QString& value, int width) {
+    return value.left(width).leftJustified(width, QLatin1Char(' '));
+}
+} // namespace
+
+void storeOptions(SearchHistory& history, int slot, const SearchOptions& options) {
+    if (slot < 1 || slot > static_cast<int>(history.size()))
+        return;
+    HistoryEntry& entry = history[static_cast<std::size_t>(slot - 1)];
+    entry.Mode = fixedWidth(options.Mode, 1);
+    if (!options.Direction.isEmpty())
+        entry.Direction = fixedWidth(options.Direction, 2);
+    entry.CaseFlag = fixedWidth(options.CaseFlag, 1);
+    entry.CountFlag = fixedWidth(options.CountFlag, 1);
+}
+
+void recordSearch(SearchHistory& history, const QString& text, const SearchOptions& options) {
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (history[i].SearchText == text) {
+            storeOptions(history, static_cast<int>(i) + 1, options);
+            std::swap(history[0], history[i]);
+            return;
+        }
+    }
+    for (std::size_t i = history.size() - 1; i > 0; --i)
+        history[i] = history[i - 1];
+    history[0].SearchText = text;
+    storeOptions(history, 1, options);
+}
+
+std::vector<int> listedSlots(const SearchHistory& history) {
+    std::vector<int> listed;
+    for (std::size_t i = 0; i < history.size(); ++i)
+        if (!history[i].isEmpty())
+            listed.push_back(static_cast<int>(i) + 1);
+    return listed;
+}
+
+} // namespace history
