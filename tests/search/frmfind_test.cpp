@@ -1,0 +1,504 @@
+// The search criteria dialog: its controls, the checks of &OK, what &OK and
+// &CANCEL leave in the SearchState, the interlocks and the history list.
+#include "app/appstate.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "search/frmfind.h"
+#include "tests/fakes.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Tarvo Search Criteria");
+
+HistoryEntry entry(const char* mode, const char* dir, const char* matchCase, const char* count,
+                   const QString& text) {
+    return {QLatin1String(mode), QLatin1String(dir), QLatin1String(matchCase), QLatin1String(count),
+            text};
+}
+
+QStringList listTexts(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QStringList historyTexts(const SearchHistory& h) {
+    QStringList out;
+    for (const auto& e : h)
+        if (!e.isEmpty())
+            out << e.SearchText;
+    return out;
+}
+
+} // namespace
+
+class FrmFindTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<FakePrompts> prompts;
+    std::unique_ptr<frmFind> dialog;
+
+    frmFind& open() {
+        dialog = std::make_unique<frmFind>(*state, *prompts);
+        dialog->show();
+        if (!QTest::qWaitForWindowActive(dialog.get()))
+            qWarning("dialog not active");
+        return *dialog;
+    }
+
+    // Types the text as the user would, replacing what is there.
+    void type(const QString& text) {
+        QLineEdit* edit = dialog->cbxString->lineEdit();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+    // Picks a list entry with the mouse.
+    void pick(int index) {
+        dialog->cbxString->showPopup();
+        QAbstractItemView* view = dialog->cbxString->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QRect r = view->visualRect(view->model()->index(index, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_VERIFY(!view->isVisible());
+    }
+
+    // A search accepted earlier, so that refusals and &CANCEL can show they change nothing.
+    void seedAcceptedSearch() {
+        SearchState& s = state->searchState;
+        s.SearchMode = QLatin1Char('A');
+        s.SearchDirection = QLatin1Char('D');
+        s.SearchOrigin = QLatin1Char('C');
+        s.SearchPattern = "earlier";
+        s.SearchHexText = QStringLiteral("0D0A");
+        s.MatchCase = true;
+        s.CriteriaAccepted = true;
+        s.BlockStart = 641;
+        s.HitPosition = 700;
+        s.CountMode = false;
+        state->searchHistory[0] = entry("A", "CD", "Y", "N", QStringLiteral("earlier"));
+    }
+
+    void checkSeedKept() {
+        const SearchState& s = state->searchState;
+        QCOMPARE(s.SearchMode, QLatin1Char('A'));
+        QCOMPARE(s.SearchOrigin, QLatin1Char('C'));
+        QCOMPARE(s.SearchPattern, QByteArray("earlier"));
+        QCOMPARE(s.SearchHexText, QStringLiteral("0D0A"));
+        QCOMPARE(s.MatchCase, true);
+        QCOMPARE(s.BlockStart, 641);
+        QCOMPARE(s.HitPosition, 700);
+        QCOMPARE(historyTexts(state->searchHistory), QStringList{QStringLiteral("earlier")});
+    }
+
+  private slots:
+    void init() {
+        state = std::make_unique<AppState>();
+        for (auto& e : state->searchHistory)
+            e = entry("X", "  ", " ", " ", {});
+        prompts = std::make_unique<FakePrompts>();
+    }
+    void cleanup() {
+        dialog.reset();
+        prompts.reset();
+        state.reset();
+    }
+
+    void windowAndControls() {
+        frmFind& d = open();
+        QCOMPARE(d.windowTitle(), QStringLiteral("TARVO Search Criteria"));
+        QCOMPARE(d.size(), platform::twipsSize(6690, 3465));
+        QCOMPARE(d.minimumSize(), d.maximumSize());
+        const Qt::WindowFlags f = d.windowFlags();
+        QVERIFY(f & Qt::CustomizeWindowHint);
+        QVERIFY(!(f & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint |
+                       Qt::WindowSystemMenuHint)));
+
+        struct Place {
+            QWidget* control;
+            QWidget* parent;
+            QString caption;
+            QRect twips;
+        };
+        const Place places[] = {
+            {d.Label1, &d, "Search String =>", {180, 300, 2040, 228}},
+            {d.cbxString, &d, {}, {2340, 240, 4152, 348}},
+            {d.Frame1, &d, "Mode: ", {720, 960, 1815, 1095}},
+            {d.optAscii, d.Frame1, "ASCII", {180, 360, 1155, 255}},
+            {d.optHex, d.Frame1, "HEX", {180, 660, 1155, 255}},
+            {d.Frame2, &d, "Direction: ", {3360, 900, 2775, 1755}},
+            {d.optTopDn, d.Frame2, "Top Down", {240, 360, 2295, 255}},
+            {d.optBotUp, d.Frame2, "Bottom Up", {240, 660, 2295, 255}},
+            {d.optCurDn, d.Frame2, "Current Down", {240, 960, 2295, 255}},
+            {d.optCurUp, d.Frame2, "Current Up", {240, 1260, 2295, 255}},
+            {d.chkCase, &d, "Match Case", {600, 2280, 1575, 255}},
+            {d.chkCount, &d, "Count Occurrences", {600, 2580, 2412, 432}},
+            {d.cmdOK, &d, "&OK", {3360, 2760, 1215, 375}},
+            {d.cmdExit, &d, "&CANCEL", {4920, 2760, 1215, 375}},
+        };
+        const QFont fixedsys = platform::fixedsysFont();
+        for (const auto& p : places) {
+            const QString name = p.control->objectName();
+            QVERIFY2(d.findChild<QWidget*>(name) == p.control, qPrintable(name));
+            QCOMPARE(p.control->parentWidget(), p.parent);
+            const QRect r = p.twips;
+            QCOMPARE(p.control->geometry(),
+                     platform::twipsRect(r.x(), r.y(), r.width(), r.height()));
+            QCOMPARE(p.control->font().family(), fixedsys.family());
+            QCOMPARE(p.control->font().pointSizeF(), fixedsys.pointSizeF());
+            QString caption;
+            if (auto* l = qobject_cast<QLabel*>(p.control))
+                caption = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(p.control))
+                caption = b->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(p.control))
+                caption = g->title();
+            QCOMPARE(caption, p.caption);
+            // Each caption shows whole in its control.
+            if (auto* b = qobject_cast<QAbstractButton*>(p.control))
+                QVERIFY2(b->sizeHint().width() <= b->width(), qPrintable(name));
+            if (auto* l = qobject_cast<QLabel*>(p.control))
+                QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(name));
+        }
+        QCOMPARE(d.Label1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        QCOMPARE(d.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QVERIFY(d.cbxString->isEditable());
+        QVERIFY(d.cbxString->completer() == nullptr);
+        QCOMPARE(d.cbxString->insertPolicy(), QComboBox::NoInsert);
+        QVERIFY(d.cmdOK->isDefault());
+        QVERIFY(!d.cmdExit->isDefault());
+
+        // Tab order from &CANCEL on.
+        const QList<QWidget*> order = {d.cmdExit,  d.cmdOK,     d.optAscii, d.optHex,
+                                       d.optTopDn, d.optBotUp,  d.optCurDn, d.optCurUp,
+                                       d.chkCase,  d.cbxString, d.chkCount};
+        for (qsizetype i = 0; i + 1 < order.size(); ++i)
+            QCOMPARE(order[i]->nextInFocusChain(), order[i + 1]);
+
+        // Focus goes to the text whenever the dialog becomes active.
+        QVERIFY(d.cbxString->hasFocus());
+        d.cmdExit->setFocus();
+        d.Form_Activate();
+        QVERIFY(d.cbxString->hasFocus());
+    }
+
+    void defaultsWithoutHistory() {
+        frmFind& d = open();
+        QCOMPARE(d.cbxString->currentText(), QString());
+        QCOMPARE(d.cbxString->count(), 0);
+        QVERIFY(d.optAscii->isChecked());
+        QVERIFY(d.optTopDn->isChecked());
+        QVERIFY(!d.chkCase->isChecked() && d.chkCase->isEnabled());
+        QVERIFY(!d.chkCount->isChecked());
+        QCOMPARE(d.pos(), QPoint(0, 0));
+    }
+
+    void refusedInput_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("message");
+        const QString noText = QStringLiteral("Please enter a search string.");
+        const QString tooLong = QStringLiteral("Search argument must be 100 bytes or less.");
+        const QString odd = QStringLiteral("Must enter even # of characters for HEX search.");
+        const QString bad = QStringLiteral("Invalid hex string.");
+        QTest::newRow("empty") << QString() << false << noText;
+        QTest::newRow("blanks ASCII") << QStringLiteral("   ") << false << noText;
+        QTest::newRow("blanks HEX") << QStringLiteral("   ") << true << noText;
+        QTest::newRow("101 with trailing blank")
+            << QString(100, QLatin1Char('x')) + QLatin1Char(' ') << false << tooLong;
+        QTest::newRow("101 HEX with trailing blank")
+            << QString(100, QLatin1Char('0')) + QLatin1Char(' ') << true << tooLong;
+        QTest::newRow("101 HEX odd") << QString(101, QLatin1Char('0')) << true << tooLong;
+        QTest::newRow("0D 0A") << QStringLiteral("0D 0A") << true << odd;
+        QTest::newRow("0D  0A") << QStringLiteral("0D  0A") << true << bad;
+        QTest::newRow("0g") << QStringLiteral("0g") << true << bad;
+        // Text that no byte stands for: refused after the checks above.
+        QTest::newRow("no byte for a character")
+            << QStringLiteral("ab\u4E2D") << false << QStringLiteral("\u4E2D");
+        QTest::newRow("placeholder of unassigned codes")
+            << QStringLiteral("\u2591") << false << QStringLiteral("\u2591");
+        QTest::newRow("length checked before the characters")
+            << QString(101, QChar(0x4E2D)) << false << tooLong;
+    }
+
+    void refusedInput() {
+        QFETCH(QString, text);
+        QFETCH(bool, hex);
+        QFETCH(QString, message);
+        seedAcceptedSearch();
+        frmFind& d = open();
+        (hex ? d.optHex : d.optAscii)->setChecked(true);
+        d.cbxString->setEditText(text);
+        d.cmdExit->setFocus();
+        d.cmdOK->click();
+
+        QCOMPARE(prompts->shown.size(), std::size_t{1});
+        QCOMPARE(prompts->shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(prompts->shown[0].title, kTitle);
+        if (message.size() == 1) // a character of ours: the message names it
+            QVERIFY2(prompts->shown[0].text.contains(message), qPrintable(prompts->shown[0].text));
+        else
+            QCOMPARE(prompts->shown[0].text, message);
+        QVERIFY(d.isVisible());
+        QVERIFY(d.cbxString->hasFocus());
+        QCOMPARE(state->searchState.CriteriaAccepted, false);
+        checkSeedKept();
+    }
+
+    void acceptedInput_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<bool>("caseTicked");
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::addColumn<QString>("hexText");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QString>("recorded");
+        const QString earlier = QStringLiteral("0D0A-before");
+        QTest::newRow("blanks kept in ASCII")
+            << QStringLiteral(" ab ") << false << false << QByteArray(" ab ") << earlier << false
+            << QStringLiteral(" ab ");
+        QTest::newRow("100 characters")
+            << QString(100, QLatin1Char('x')) << false << true << QByteArray(100, 'x') << earlier
+            << true << QString(100, QLatin1Char('x'));
+        QTest::newRow("Windows-1252 letter")
+            << QStringLiteral("\u00C9t\u00E9") << false << false << QByteArray("\xC9t\xE9")
+            << earlier << false << QStringLiteral("\u00C9t\u00E9");
+        QTest::newRow("hex trimmed, upper-cased")
+            << QStringLiteral(" 0d0a ") << true << true << QByteArray("\r\n")
+            << QStringLiteral("0D0A") << true << QStringLiteral("0D0A");
+        QTest::newRow("hex zero byte")
+            << QStringLiteral("00") << true << false << QByteArray(1, '\0') << QStringLiteral("00")
+            << true << QStringLiteral("00");
+        QTest::newRow("100 hex digits")
+            << QString(100, QLatin1Char('f')) << true << false << QByteArray(50, '\xFF')
+            << QString(100, QLatin1Char('F')) << true << QString(100, QLatin1Char('F'));
+    }
+
+    void acceptedInput() {
+        QFETCH(QString, text);
+        QFETCH(bool, hex);
+        QFETCH(bool, caseTicked);
+        QFETCH(QByteArray, pattern);
+        QFETCH(QString, hexText);
+        QFETCH(bool, matchCase);
+        QFETCH(QString, recorded);
+        state->searchState.SearchHexText = QStringLiteral("0D0A-before");
+        state->searchState.HitPosition = 99;
+        frmFind& d = open();
+        d.chkCase->setChecked(caseTicked);
+        (hex ? d.optHex : d.optAscii)->setChecked(true);
+        d.cbxString->setEditText(text);
+        d.cmdOK->click();
+
+        QVERIFY(prompts->shown.empty());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QVERIFY(!d.isVisible());
+        const SearchState& s = state->searchState;
+        QCOMPARE(s.CriteriaAccepted, true);
+        QCOMPARE(s.SearchMode, hex ? QLatin1Char('H') : QLatin1Char('A'));
+        QCOMPARE(s.SearchPattern, pattern);
+        QCOMPARE(s.SearchHexText, hexText);
+        QCOMPARE(s.MatchCase, matchCase);
+        QCOMPARE(s.HitPosition, 0);
+        QCOMPARE(s.CountMode, false);
+        // Hex clears Match Case before the search is recorded.
+        QCOMPARE(d.chkCase->isChecked(), caseTicked && !hex);
+        const HistoryEntry& first = state->searchHistory[0];
+        QCOMPARE(first.SearchText, recorded);
+        QCOMPARE(first.Mode, hex ? QStringLiteral("H") : QStringLiteral("A"));
+        QCOMPARE(first.CaseFlag, caseTicked && !hex ? QStringLiteral("Y") : QStringLiteral("N"));
+    }
+
+    void firstBlock_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("count");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pageStart");
+        QTest::addColumn<QString>("directionOrigin");
+        QTest::addColumn<int>("blockStart");
+        QTest::newRow("top down") << "optTopDn" << false << 5000 << 481 << "DT" << 1;
+        QTest::newRow("bottom up 320") << "optBotUp" << false << 320 << 1 << "UB" << 161;
+        QTest::newRow("bottom up 321") << "optBotUp" << false << 321 << 1 << "UB" << 321;
+        QTest::newRow("bottom up 1") << "optBotUp" << false << 1 << 1 << "UB" << 1;
+        QTest::newRow("bottom up empty") << "optBotUp" << false << 0 << 1 << "UB" << 1;
+        QTest::newRow("bottom up largest")
+            << "optBotUp" << false << 2147483647 << 1 << "UB" << 2147483521;
+        QTest::newRow("current down") << "optCurDn" << false << 5000 << 481 << "DC" << 481;
+        QTest::newRow("current up") << "optCurUp" << false << 5000 << 481 << "UC" << 481;
+        QTest::newRow("count keeps bottom up") << "optBotUp" << true << 320 << 1 << "UB" << 161;
+    }
+
+    void firstBlock() {
+        QFETCH(QString, button);
+        QFETCH(bool, count);
+        QFETCH(int, size);
+        QFETCH(int, pageStart);
+        QFETCH(QString, directionOrigin);
+        QFETCH(int, blockStart);
+        state->fileSession.FileSize = size;
+        state->PageStart = pageStart;
+        frmFind& d = open();
+        d.findChild<QRadioButton*>(button)->setChecked(true);
+        d.chkCount->setChecked(count);
+        d.cbxString->setEditText(QStringLiteral("x"));
+        d.cmdOK->click();
+        const SearchState& s = state->searchState;
+        QCOMPARE(QString(s.SearchDirection) + s.SearchOrigin, directionOrigin);
+        QCOMPARE(s.BlockStart, blockStart);
+        QCOMPARE(s.CountMode, count);
+    }
+
+    void interlocks() {
+        frmFind& d = open();
+        d.chkCase->setChecked(true);
+        d.optHex->setChecked(true);
+        QVERIFY(!d.chkCase->isEnabled());
+        QVERIFY(d.chkCase->isChecked()); // greyed, tick kept
+        QTest::mouseClick(d.optAscii, Qt::LeftButton);
+        QVERIFY(d.optAscii->isChecked());
+        QVERIFY(d.chkCase->isEnabled());
+
+        d.optCurUp->setChecked(true);
+        QTest::mouseClick(d.chkCount, Qt::LeftButton);
+        QVERIFY(d.chkCount->isChecked());
+        for (auto* b : {d.optTopDn, d.optBotUp, d.optCurDn, d.optCurUp})
+            QVERIFY(!b->isEnabled());
+        QVERIFY(d.optCurUp->isChecked());
+        QTest::mouseClick(d.chkCount, Qt::LeftButton);
+        for (auto* b : {d.optTopDn, d.optBotUp, d.optCurDn, d.optCurUp})
+            QVERIFY(b->isEnabled());
+    }
+
+    void cancelAndEscapeChangeNothing() {
+        seedAcceptedSearch();
+        frmFind& d = open();
+        QCOMPARE(state->searchState.CriteriaAccepted, false); // cleared by the load
+        d.cbxString->setEditText(QStringLiteral("other"));
+        d.optHex->setChecked(true);
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Escape);
+        QVERIFY(d.isVisible());
+        d.close();
+        QVERIFY(d.isVisible());
+        d.cmdExit->click();
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(prompts->shown.empty());
+        QCOMPARE(state->searchState.CriteriaAccepted, false);
+        checkSeedKept();
+    }
+
+    void enterPressesOkAndKeepsTheTypedCase() {
+        state->searchHistory[0] = entry("A", "BU", "Y", "N", QStringLiteral("NEEDLE"));
+        frmFind& d = open();
+        type(QStringLiteral("needle"));
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Return);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(state->searchState.SearchPattern, QByteArray("needle"));
+        QCOMPARE(historyTexts(state->searchHistory),
+                 (QStringList{QStringLiteral("needle"), QStringLiteral("NEEDLE")}));
+    }
+
+    void clickingOkKeepsTheTypedCase() {
+        state->searchHistory[0] = entry("A", "BU", "Y", "N", QStringLiteral("NEEDLE"));
+        frmFind& d = open();
+        type(QStringLiteral("needle"));
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(state->searchState.SearchPattern, QByteArray("needle"));
+    }
+
+    void historyFillsTheListAndRestoresOptions() {
+        auto& h = state->searchHistory;
+        h[0] = entry("H", "CU", "N", "N", QStringLiteral("0D0A"));
+        h[1] = entry("A", "BU", "Y", "Y", QStringLiteral("Text"));
+        h[2] = entry("A", "ZZ", "N", "N", QStringLiteral("odd"));
+        frmFind& d = open();
+        QCOMPARE(listTexts(d.cbxString),
+                 (QStringList{QStringLiteral("0D0A"), QStringLiteral("Text"), "odd"}));
+        QCOMPARE(d.cbxString->currentText(), QStringLiteral("0D0A"));
+        QVERIFY(d.optHex->isChecked());
+        QVERIFY(!d.chkCase->isEnabled());
+        QVERIFY(d.optCurUp->isChecked());
+        QVERIFY(d.optCurUp->isEnabled());
+
+        pick(1);
+        QCOMPARE(d.cbxString->currentText(), QStringLiteral("Text"));
+        QVERIFY(d.optAscii->isChecked());
+        QVERIFY(d.chkCase->isEnabled() && d.chkCase->isChecked());
+        QVERIFY(d.chkCount->isChecked());
+        QVERIFY(d.optBotUp->isChecked());
+        for (auto* b : {d.optTopDn, d.optBotUp, d.optCurDn, d.optCurUp})
+            QVERIFY(!b->isEnabled());
+
+        // An unknown direction code still leaves a direction chosen.
+        pick(2);
+        QVERIFY(d.optTopDn->isChecked());
+        QVERIFY(d.optTopDn->isEnabled());
+        QVERIFY(!d.chkCase->isChecked() && !d.chkCount->isChecked());
+
+        // Restoring options leaves the text alone.
+        d.cbxString->setEditText(QStringLiteral("typed"));
+        d.RestoreOptions(1);
+        QCOMPARE(d.cbxString->currentText(), QStringLiteral("typed"));
+        QVERIFY(d.optHex->isChecked());
+    }
+
+    void acceptedSearchesReorderTheHistory() {
+        auto& h = state->searchHistory;
+        const char* names[] = {"a", "b", "c", "d"};
+        for (int i = 0; i < 4; ++i)
+            h[static_cast<std::size_t>(i)] = entry("A", "TD", "N", "N", QLatin1String(names[i]));
+
+        // c again, with other options: exchanged with slot 1; b stays in slot 2.
+        frmFind& d = open();
+        d.cbxString->setEditText(QStringLiteral("c"));
+        d.optCurDn->setChecked(true);
+        d.chkCase->setChecked(true);
+        d.cmdOK->click();
+        QCOMPARE(historyTexts(h), (QStringList{"c", "b", "a", "d"}));
+        QCOMPARE(h[0].Direction, QStringLiteral("CD"));
+        QCOMPARE(h[0].CaseFlag, QStringLiteral("Y"));
+        QCOMPARE(h[2].Direction, QStringLiteral("TD"));
+
+        // The next opening shows it, options included; a new text goes on top.
+        frmFind& d2 = open();
+        QCOMPARE(d2.cbxString->currentText(), QStringLiteral("c"));
+        QVERIFY(d2.optCurDn->isChecked() && d2.chkCase->isChecked());
+        d2.cbxString->setEditText(QStringLiteral("e"));
+        d2.cmdOK->click();
+        QCOMPARE(historyTexts(h), (QStringList{"e", "c", "b", "a", "d"}));
+
+        // Hex digits typed with a blank in front are recorded trimmed and
+        // upper-cased, without Match Case, and found again as typed upper-case.
+        frmFind& d3 = open();
+        d3.optHex->setChecked(true);
+        d3.cbxString->setEditText(QStringLiteral(" 0d0a"));
+        d3.cmdOK->click();
+        QCOMPARE(h[0].SearchText, QStringLiteral("0D0A"));
+        QCOMPARE(h[0].Mode, QStringLiteral("H"));
+        QCOMPARE(h[0].CaseFlag, QStringLiteral("N"));
+        frmFind& d4 = open();
+        QVERIFY(d4.optHex->isChecked());
+        d4.cbxString->setEditText(QStringLiteral("0D0A"));
+        d4.cmdOK->click();
+        QCOMPARE(historyTexts(h), (QStringList{"0D0A", "e", "c", "b", "a", "d"}));
+
+        // A refused &OK records nothing.
+        frmFind& d5 = open();
+        d5.cbxString->setEditText(QStringLiteral("0D0"));
+        d5.cmdOK->click();
+        QCOMPARE(historyTexts(h), (QStringList{"0D0A", "e", "c", "b", "a", "d"}));
+    }
+};
+
+QTEST_MAIN(FrmFindTest)
+#include "frmfind_test.moc"

@@ -1,0 +1,96 @@
+// The search history: what recording a search does to the ten slots.
+#include "search/history.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+SearchOptions options(const char* mode, const char* dir, const char* matchCase, const char* count) {
+    return {QLatin1String(mode), QLatin1String(dir), QLatin1String(matchCase),
+            QLatin1String(count)};
+}
+
+const SearchOptions kPlain = options("A", "TD", "N", "N");
+
+SearchHistory emptyHistory() {
+    SearchHistory h;
+    for (auto& e : h)
+        e = {QStringLiteral("X"),
+             QStringLiteral("  "),
+             QStringLiteral(" "),
+             QStringLiteral(" "),
+             {}};
+    return h;
+}
+
+SearchHistory recorded(const QStringList& texts) {
+    SearchHistory h = emptyHistory();
+    for (const QString& t : texts)
+        history::recordSearch(h, t, kPlain);
+    return h;
+}
+
+QStringList texts(const SearchHistory& h) {
+    QStringList out;
+    for (const auto& e : h)
+        if (!e.isEmpty())
+            out << e.SearchText;
+    return out;
+}
+
+} // namespace
+
+TEST(SearchHistory, RecordingOrdersTheSlots) {
+    struct Case {
+        QStringList searches;
+        QStringList slots;
+    };
+    const Case cases[] = {
+        {{"a"}, {"a"}},
+        // d, c, b, a in slots 1 to 4; c again is exchanged with slot 1, b stays in slot 2.
+        {{"d", "c", "b", "a", "c"}, {"c", "b", "a", "d"}},
+        {{"d", "c", "b", "a", "c", "e"}, {"e", "c", "b", "a", "d"}},
+        // Searching slot 1's text again moves nothing.
+        {{"b", "a", "a"}, {"a", "b"}},
+        // An eleventh text drops slot 10; no slot becomes empty.
+        {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"},
+         {"11", "10", "9", "8", "7", "6", "5", "4", "3", "2"}},
+        // Texts differing in case or in blanks at their ends are different entries.
+        {{"abc", "ABC", " abc", "abc "}, {"abc ", " abc", "ABC", "abc"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(texts(recorded(c.searches)), c.slots) << c.searches.join(',').toStdString();
+    }
+}
+
+TEST(SearchHistory, ARepeatedTextTakesTheNewOptionsAndTheOldSlotOneMovesToItsPlace) {
+    SearchHistory h = recorded({"c", "b", "a"}); // a, b, c
+    history::recordSearch(h, QStringLiteral("c"), options("H", "CU", "N", "Y"));
+    EXPECT_EQ(h[0].SearchText, "c");
+    EXPECT_EQ(h[0].Mode, "H");
+    EXPECT_EQ(h[0].Direction, "CU");
+    EXPECT_EQ(h[0].CaseFlag, "N");
+    EXPECT_EQ(h[0].CountFlag, "Y");
+    // The old slot 1 keeps its own options in slot 3.
+    EXPECT_EQ(h[2].SearchText, "a");
+    EXPECT_EQ(h[2].Mode, "A");
+    EXPECT_EQ(h[2].Direction, "TD");
+    EXPECT_TRUE(h[3].isEmpty());
+}
+
+TEST(SearchHistory, NoChosenDirectionKeepsTheSlotsDirection) {
+    SearchHistory h = emptyHistory();
+    history::recordSearch(h, QStringLiteral("x"), options("A", "BU", "Y", "N"));
+    history::recordSearch(h, QStringLiteral("x"), options("A", "", "N", "N"));
+    EXPECT_EQ(h[0].Direction, "BU");
+    EXPECT_EQ(h[0].CaseFlag, "N");
+}
+
+TEST(SearchHistory, ListedSlotsSkipEmptyOnes) {
+    SearchHistory h = emptyHistory();
+    h[0] = {"A", "TD", "N", "N", "one"};
+    h[3] = {"H", "BU", "N", "N", "0D"};
+    EXPECT_EQ(history::listedSlots(h), (std::vector<int>{1, 4}));
+    EXPECT_TRUE(history::listedSlots(emptyHistory()).empty());
+}

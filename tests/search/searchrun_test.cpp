@@ -1,0 +1,288 @@
+// A search run through the main window: FI&ND with the criteria dialog,
+// FIND NEX&T, the end-of-data and count messages, cancel, the progress window
+// and the buttons' states.
+#include "app/frmmain.h"
+#include "platform/twips.h"
+#include "search/frmfind.h"
+#include "search/progresswindow.h"
+#include "tests/fakes.h"
+#include "tests/fixtures.h"
+#include "view/byteview.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct Criteria {
+    QString text;
+    bool hex = false;
+    const char* direction = "optTopDn";
+    bool matchCase = false;
+    bool count = false;
+};
+
+// What the progress window showed while the run went on.
+struct Seen {
+    QString title;
+    QString argument;
+    QPoint pos;
+    QSize size;
+    bool modal = true;
+    int runs = 0;
+};
+
+} // namespace
+
+class SearchRunTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeServices> fakes;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<frmMain> window;
+    std::unique_ptr<FixtureDir> dir;
+    Seen seen;
+    bool inRun = false;
+    // Runs once each time the progress window is first seen during a run.
+    std::function<void()> duringRun;
+
+    void open(const QString& path) {
+        fakes->files.next.push_back(path);
+        window->cmdFile_Click();
+    }
+
+    // FI&ND, with the criteria typed into the dialog once it is open.
+    void find(const Criteria& c) {
+        QTimer::singleShot(0, this, [this, c] { fillDialog(c); });
+        window->cmdFind->click();
+    }
+
+    void fillDialog(const Criteria& c) {
+        auto* d = qobject_cast<frmFind*>(QApplication::activeModalWidget());
+        if (!d) { // not open yet
+            QTimer::singleShot(5, this, [this, c] { fillDialog(c); });
+            return;
+        }
+        (c.hex ? d->optHex : d->optAscii)->setChecked(true);
+        d->findChild<QRadioButton*>(QLatin1String(c.direction))->setChecked(true);
+        d->chkCase->setChecked(c.matchCase);
+        d->chkCount->setChecked(c.count);
+        d->cbxString->setEditText(c.text);
+        d->cmdOK->click();
+    }
+
+    void checkIdle(bool findNext) {
+        QVERIFY(window->cmdFile->isEnabled());
+        QVERIFY(window->cmdOpt->isEnabled());
+        QVERIFY(window->cmdFind->isEnabled());
+        QCOMPARE(window->cmdFNext->isEnabled(), findNext);
+        QVERIFY(!window->cmdCancel->isEnabled());
+        QVERIFY(window->progressWindow() == nullptr);
+        QVERIFY(window->findChild<ProgressWindow*>() == nullptr);
+        QVERIFY(!window->searchRunning());
+    }
+
+    QStringList messages() const {
+        QStringList out;
+        for (const auto& p : fakes->prompts.shown)
+            out << p.kind + QLatin1Char('|') + p.title + QLatin1Char('|') + p.text;
+        return out;
+    }
+
+private slots:
+    void init() {
+        fakes = std::make_unique<FakeServices>();
+        state = std::make_unique<AppState>();
+        window = std::make_unique<frmMain>(*state, fakes->services);
+        window->Form_Load();
+        window->show();
+        dir = std::make_unique<FixtureDir>();
+        seen = {};
+        inRun = false;
+        duringRun = nullptr;
+        // Watches the run from inside its event-loop turns.
+        auto* watch = new QTimer(window.get());
+        watch->setInterval(0);
+        connect(watch, &QTimer::timeout, this, [this] {
+            ProgressWindow* p = window->progressWindow();
+            if (!p || !window->searchRunning()) {
+                inRun = false;
+                return;
+            }
+            if (inRun)
+                return;
+            inRun = true;
+            ++seen.runs;
+            seen.title = p->windowTitle();
+            seen.argument = p->argument();
+            seen.pos = p->pos();
+            seen.size = p->size();
+            seen.modal = p->isModal();
+            // The controls the run leaves usable, and those it does not.
+            QVERIFY(window->cmdCancel->isEnabled());
+            for (auto* b : {window->cmdFile, window->cmdOpt, window->cmdFind, window->cmdFNext})
+                QVERIFY(!b->isEnabled());
+            if (duringRun)
+                duringRun();
+        });
+        watch->start();
+    }
+    void cleanup() {
+        window.reset();
+        state.reset();
+        fakes.reset();
+        dir.reset();
+    }
+
+    void findThenFindNextToTheEnd() {
+        QByteArray bytes(700, '.');
+        bytes.replace(99, 6, "needle");  // byte 100
+        bytes.replace(499, 6, "NEEDLE"); // byte 500
+        open(dir->file(QStringLiteral("two.bin"), bytes));
+
+        find({QStringLiteral("needle")});
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(state->searchState.HitPosition, 100);
+        QCOMPARE(window->txtGoTo->text(), QStringLiteral("100"));
+        QCOMPARE(state->PageStart, 1);
+        QCOMPARE(window->txtHex->viewSelectionLength(), 8);
+        checkIdle(true);
+        QCOMPARE(seen.title, QStringLiteral("Tarvo Search in Progress ..."));
+        QCOMPARE(seen.argument, QStringLiteral("Searching for  ... needle"));
+        QVERIFY(!seen.modal);
+
+        window->cmdFNext->click();
+        QCOMPARE(messages(), QStringList());
+        QCOMPARE(window->txtGoTo->text(), QStringLiteral("500"));
+        QCOMPARE(state->PageStart, 481);
+        checkIdle(true);
+
+        window->cmdFNext->click();
+        QCOMPARE(messages(),
+                 QStringList{QStringLiteral("information|TARVO  1.01|Bottom of data reached.")});
+        QCOMPARE(window->txtGoTo->text(), QStringLiteral("500"));
+        checkIdle(false);
+    }
+
+    void hexUpwardAndCount_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<bool>("count");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("goTo");
+        QTest::addColumn<QString>("message");
+        const QByteArray lines = QByteArray(300, 'x') + "\r\n" + QByteArray(50, 'y') + "\r\n";
+        QTest::newRow("hex bottom up") << lines << QStringLiteral(" 0d0a") << true << "optBotUp"
+                                       << false << QStringLiteral("Searching for (hex) ... 0D0A")
+                                       << QStringLiteral("353") << QString();
+        QTest::newRow("count overlapping")
+            << QByteArray("..AAAA..AAA") << QStringLiteral("AAA") << false << "optTopDn" << true
+            << QStringLiteral("Searching for  ... AAA") << QStringLiteral("1")
+            << QStringLiteral("Bottom of data reached. Count = 3");
+        QTest::newRow("count none") << QByteArray("abc") << QStringLiteral("zz") << false
+                                    << "optTopDn" << true << QStringLiteral("Searching for  ... zz")
+                                    << QStringLiteral("1")
+                                    << QStringLiteral("Bottom of data reached. Count = 0");
+        QTest::newRow("not found upward")
+            << QByteArray("abc") << QStringLiteral("zz") << false << "optBotUp" << false
+            << QStringLiteral("Searching for  ... zz") << QStringLiteral("1")
+            << QStringLiteral("Top of data reached.");
+    }
+
+    void hexUpwardAndCount() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(bool, hex);
+        QFETCH(QString, direction);
+        QFETCH(bool, count);
+        QFETCH(QString, argument);
+        QFETCH(QString, goTo);
+        QFETCH(QString, message);
+        open(dir->file(QStringLiteral("f.bin"), bytes));
+        const QByteArray dirName = direction.toLatin1();
+        find({text, hex, dirName.constData(), false, count});
+        QCOMPARE(seen.argument, argument);
+        QCOMPARE(window->txtGoTo->text(), goTo);
+        if (message.isEmpty())
+            QCOMPARE(messages(), QStringList());
+        else
+            QCOMPARE(messages(), QStringList{QStringLiteral("information|TARVO  1.01|") + message});
+        checkIdle(message.isEmpty());
+    }
+
+    void cancelLeavesNoMessage() {
+        open(dir->sparseFile(QStringLiteral("big.bin"), std::int64_t{1} << 30));
+        duringRun = [this] {
+            // The progress window sits at the screen's top right corner.
+            const QScreen* screen = window->progressWindow()->screen();
+            const ProgressWindow* p = window->progressWindow();
+            QCOMPARE(p->frameGeometry().right(), screen->geometry().right());
+            QCOMPARE(p->frameGeometry().top(), screen->geometry().top());
+            // The pointer over &Cancel is the arrow, for the whole program.
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5),
+                             window->cmdCancel->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(window->cmdCancel, &move);
+            QVERIFY(QGuiApplication::overrideCursor());
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+            QTest::mouseClick(window->cmdCancel, Qt::LeftButton);
+        };
+        find({QStringLiteral("absent")});
+        QCOMPARE(seen.runs, 1);
+        QCOMPARE(seen.size, platform::twipsSize(6690, 1260));
+        QCOMPARE(messages(), QStringList());
+        QVERIFY(state->searchState.CancelRequested);
+        QVERIFY(!state->searchState.MatchFound);
+        QVERIFY(state->searchState.LastPercent < 100);
+        QCOMPARE(window->txtGoTo->text(), QStringLiteral("1"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        checkIdle(false);
+    }
+
+    void closingTheWindowDuringARun() {
+        open(dir->sparseFile(QStringLiteral("big.bin"), std::int64_t{1} << 30));
+        duringRun = [this] { window->close(); };
+        find({QStringLiteral("absent")});
+        QCOMPARE(seen.runs, 1);
+        QCOMPARE(messages(), QStringList());
+        QVERIFY(window->progressWindow() == nullptr);
+        QVERIFY(!window->searchRunning());
+    }
+
+    void unreadableFileIsReported() {
+        const QString path = dir->file(QStringLiteral("gone.bin"), QByteArray(400, 'a'));
+        open(path);
+        QVERIFY(QFile::remove(path));
+        find({QStringLiteral("b")});
+        QCOMPARE(fakes->prompts.shown.size(), std::size_t{1});
+        QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
+        QVERIFY(fakes->prompts.shown[0].text.contains(path));
+        checkIdle(false);
+    }
+
+    void cancelledCriteriaDisableFindNext() {
+        QByteArray bytes(300, '.');
+        bytes.replace(10, 1, "x");
+        open(dir->file(QStringLiteral("x.bin"), bytes));
+        find({QStringLiteral("x")});
+        QVERIFY(window->cmdFNext->isEnabled());
+        QTimer::singleShot(0, this, [] {
+            if (auto* d = qobject_cast<frmFind*>(QApplication::activeModalWidget()))
+                d->cmdExit->click();
+        });
+        window->cmdFind->click();
+        QCOMPARE(seen.runs, 1); // no second run
+        QVERIFY(!window->cmdFNext->isEnabled());
+        QVERIFY(window->cmdFind->isEnabled());
+    }
+};
+
+QTEST_MAIN(SearchRunTest)
+#include "searchrun_test.moc"
