@@ -3,6 +3,7 @@
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
 #include "platform/fileaccess.h"
+#include "app/resources.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "search/progresswindow.h"
@@ -52,15 +53,13 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 } // namespace
 
-static void initResources() { Q_INIT_RESOURCE(tarvo); }
-
 QString mainCaption() { return QStringLiteral("TARVO ") + QLatin1Char(' ') + kVersion; }
 
 frmMain::frmMain(AppState& state, Services& services)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state), services_(services) {
-    initResources();
+    initTarvoResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/tarvo.svg")));
     setFixedSize(platform::twipsSize(7215, 6480));
@@ -265,6 +264,7 @@ void frmMain::SelectFile() {
     state_.fileSession = FileSession{path, size, platform::formatStamp(facts->modified)};
     state_.fileOpen = true;
     lblFile->setText(state_.fileSession.FilePath);
+    lblFile->setToolTip(state_.fileSession.FilePath);
     lblSize->setText(QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;

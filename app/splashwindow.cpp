@@ -1,5 +1,6 @@
 #include "app/splashwindow.h"
 
+#include "app/resources.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
@@ -44,11 +45,9 @@ QSvgWidget* makePicture(QWidget* parent, const char* name, const QString& resour
 
 } // namespace
 
-static void initResources() { Q_INIT_RESOURCE(tarvo); }
-
 SplashWindow::SplashWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool) {
-    initResources();
+    initTarvoResources();
     setObjectName(QStringLiteral("splash"));
     setModal(true);
     setFixedSize(platform::twipsSize(7470, 6510));
