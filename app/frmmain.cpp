@@ -98,6 +98,7 @@ void frmMain::buildControls() {
     txtHex->setObjectName(QStringLiteral("txtHex"));
     txtHex->setGeometry(platform::twipsRect(120, 660, 6372, 4752));
     txtHex->setFont(platform::fixedsysFont());
+    txtHex->setAccessibleName(QStringLiteral("Byte view"));
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
@@ -108,6 +109,7 @@ void frmMain::buildControls() {
     // A thumb drag only shows the range; the page follows when the drag ends.
     VScroll1->setTracking(false);
     VScroll1->setFocusPolicy(Qt::StrongFocus);
+    VScroll1->setAccessibleName(QStringLiteral("Page"));
 
     cmdFile = makeButton(this, "cmdFile", QStringLiteral("SELECT &FILE"), {120, 5520, 1335, 375});
     cmdDown = makeButton(this, "cmdDown", QStringLiteral("&DOWN"), {1500, 5520, 852, 372});
@@ -117,6 +119,7 @@ void frmMain::buildControls() {
     txtGoTo = new QLineEdit(this);
     txtGoTo->setObjectName(QStringLiteral("txtGoTo"));
     txtGoTo->setGeometry(platform::twipsRect(4740, 5520, 1395, 360));
+    txtGoTo->setAccessibleName(QStringLiteral("Go to byte number"));
     QPalette editPal = txtGoTo->palette();
     editPal.setColor(QPalette::Text, Qt::black);
     editPal.setColor(QPalette::Base, Qt::white);
@@ -133,6 +136,12 @@ void frmMain::buildControls() {
                         platform::courierNewFont(12, true), Qt::AlignCenter);
     lblByte->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblByte->setLineWidth(1);
+    // The value labels read out their text; the description says what it is.
+    lblFile->setAccessibleDescription(QStringLiteral("File name"));
+    lblSize->setAccessibleDescription(QStringLiteral("File size in bytes"));
+    lblDateTime->setAccessibleDescription(QStringLiteral("Last modified"));
+    lblRange->setAccessibleDescription(QStringLiteral("Bytes shown"));
+    lblByte->setAccessibleDescription(QStringLiteral("Byte under the pointer"));
     cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&XIT"), {6240, 5940, 855, 375});
 
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmMain::VScroll1_Change);

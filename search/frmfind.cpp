@@ -84,6 +84,7 @@ void frmFind::buildControls() {
 
     cbxString = place(new QComboBox(this), "cbxString", 2340, 240, 4152, 348);
     cbxString->setEditable(true);
+    cbxString->setAccessibleName(QStringLiteral("Search string"));
     // The text is exactly what was typed: no completion, nothing inserted,
     // the list in history order.
     cbxString->setCompleter(nullptr);

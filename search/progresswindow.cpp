@@ -44,6 +44,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     lblArg->setTextFormat(Qt::PlainText);
     lblArg->setFont(platform::sansSerifFont(12, true));
     lblArg->setPalette(pal);
+    lblArg->setAccessibleDescription(QStringLiteral("Search argument"));
 
     pnlProg = new QProgressBar(this);
     pnlProg->setObjectName(QStringLiteral("pnlProg"));
@@ -53,6 +54,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     pnlProg->setTextVisible(true);
     pnlProg->setFormat(QStringLiteral("%p%"));
     pnlProg->setAlignment(Qt::AlignCenter);
+    pnlProg->setAccessibleName(QStringLiteral("Search progress"));
 }
 
 void ProgressWindow::Form_Load(const QString& argument) {
