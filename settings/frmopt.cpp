@@ -1,7 +1,165 @@
 #include "settings/frmopt.h"
 
+#include "app/appstate.h"
+#include "platform/colorchooser.h"
+#include "platform/fonts.h"
+#include "platform/prompts.h"
+#include "platform/twips.h"
+#include "settings/settingsstore.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kTitle = QStringLiteral("TARVO Options");
+const QString kTextChooserTitle = QStringLiteral("Tarvo: Select Text Color ... ");
+const QString kBackgroundChooserTitle = QStringLiteral("Tarvo: Select Backround Color");
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(platform::twipsRect(left, top, 1635, 495));
+    b->setFont(platform::fixedsysFont());
+    // No button is a default button, not even while it has the focus.
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
+
+QString optionsSampleText() {
+    return QStringLiteral("\r\n"
+                          " AAAAAAAA BBBBBBBB CCCCCCCC DDDDDDDD\r\n"
+                          " 44444444 44444444 44444444 44444444\r\n"
+                          " 11111111 22222222 33333333 44444444");
+}
+
 frmOpt::frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChooser& colors,
                QWidget* parent)
-    : QDialog(parent), state_(state), prompts_(prompts), colors_(colors) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
+      prompts_(prompts), colors_(colors) {
     setObjectName(QStringLiteral("frmOpt"));
+    setWindowTitle(QStringLiteral("Tarvo Options ..."));
+    setModal(true);
+    // The border can be dragged; the controls keep their places.
+    resize(platform::twipsSize(6690, 3975));
+
+    cmdBackround = makeButton(this, "cmdBackround", QStringLiteral("BACKROUND"), 1200, 360);
+    cmdText = makeButton(this, "cmdText", QStringLiteral("TEXT"), 3840, 360);
+
+    txtSample = new QPlainTextEdit(this);
+    txtSample->setObjectName(QStringLiteral("txtSample"));
+    txtSample->setGeometry(platform::twipsRect(540, 1320, 5775, 1455));
+    txtSample->setFont(platform::courierNewFont(12, true));
+    txtSample->setReadOnly(true);
+    txtSample->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtSample->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtSample->setTabChangesFocus(true);
+    txtSample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtSample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    cmdSave = makeButton(this, "cmdSave", QStringLiteral("SAVE"), 1200, 3120);
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("EXIT"), 3840, 3120);
+
+    setTabOrder(cmdExit, txtSample);
+    setTabOrder(txtSample, cmdBackround);
+    setTabOrder(cmdBackround, cmdText);
+    setTabOrder(cmdText, cmdSave);
+
+    connect(cmdBackround, &QPushButton::clicked, this, &frmOpt::cmdBackround_Click);
+    connect(cmdText, &QPushButton::clicked, this, &frmOpt::cmdText_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmOpt::cmdSave_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmOpt::cmdExit_Click);
+
+    Form_Load();
+}
+
+void frmOpt::Form_Load() {
+    move(0, 0);
+    txtSample->setPlainText(
+        optionsSampleText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    setSampleColors(state_.BackgroundColor, state_.TextColor);
+    cmdExit->setFocus();
+}
+
+void frmOpt::setSampleColors(std::int32_t background, std::int32_t text) {
+    QPalette pal = txtSample->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Base, platform::colorFromRgbValue(background));
+        pal.setColor(group, QPalette::Text, platform::colorFromRgbValue(text));
+    }
+    txtSample->setPalette(pal);
+}
+
+std::int32_t frmOpt::sampleBackground() const {
+    return platform::rgbValueFromColor(
+        txtSample->palette().color(QPalette::Active, QPalette::Base));
+}
+
+std::int32_t frmOpt::sampleText() const {
+    return platform::rgbValueFromColor(
+        txtSample->palette().color(QPalette::Active, QPalette::Text));
+}
+
+bool frmOpt::choiceChanged() const {
+    return sampleBackground() != state_.BackgroundColor || sampleText() != state_.TextColor;
+}
+
+void frmOpt::cmdText_Click() {
+    // The dialog starts from the colour in force, not from the sample.
+    const std::int32_t chosen = colors_.chooseColor(this, state_.TextColor, kTextChooserTitle);
+    setSampleColors(sampleBackground(), chosen);
+}
+
+void frmOpt::cmdBackround_Click() {
+    const std::int32_t chosen =
+        colors_.chooseColor(this, state_.BackgroundColor, kBackgroundChooserTitle);
+    setSampleColors(chosen, sampleText());
+}
+
+void frmOpt::cmdSave_Click() {
+    if (!choiceChanged() &&
+        !prompts_.question(this, kTitle, QStringLiteral("No changes made. Save anyway?")))
+        return;
+    state_.BackgroundColor = sampleBackground();
+    state_.TextColor = sampleText();
+    QString error;
+    if (!SaveSettings(state_, &error)) {
+        prompts_.critical(this, kTitle,
+                          QStringLiteral("The options could not be saved. %1").arg(error));
+        return;
+    }
+    prompts_.information(this, kTitle, QStringLiteral("Options saved."));
+}
+
+void frmOpt::cmdExit_Click() {
+    if (choiceChanged() && prompts_.question(this, kTitle, QStringLiteral("Save Changes?")))
+        cmdSave_Click();
+    accept();
+}
+
+void frmOpt::keyPressEvent(QKeyEvent* event) {
+    // Esc does not close the dialog: only EXIT does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmOpt::closeEvent(QCloseEvent* event) {
+    // The window has no close box, but a window manager can still ask it to
+    // close (Alt+F4): that goes the way of EXIT, so a changed choice is offered
+    // for saving rather than dropped silently.
+    if (!isVisible()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    cmdExit_Click();
 }

@@ -1,21 +1,53 @@
 #pragma once
 #include <QDialog>
+#include <QString>
+#include <cstdint>
 
+class QPlainTextEdit;
+class QPushButton;
 struct AppState;
 namespace platform {
 class Prompts;
 class ColorChooser;
 } // namespace platform
 
-// The colour options dialog.
+// The colour options dialog: the user tries text and background colours on a
+// sample; SAVE makes them the colours in force and writes all settings. The
+// pending choice is the sample's own two colours.
 class frmOpt : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChooser& colors,
            QWidget* parent = nullptr);
 
-private:
+    QPushButton* cmdBackround;
+    QPushButton* cmdText;
+    QPlainTextEdit* txtSample;
+    QPushButton* cmdSave;
+    QPushButton* cmdExit;
+
+    void Form_Load();
+    void cmdBackround_Click();
+    void cmdText_Click();
+    void cmdSave_Click();
+    void cmdExit_Click();
+
+    [[nodiscard]] std::int32_t sampleBackground() const;
+    [[nodiscard]] std::int32_t sampleText() const;
+    // The sample differs from the colours in force.
+    [[nodiscard]] bool choiceChanged() const;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void setSampleColors(std::int32_t background, std::int32_t text);
+
     AppState& state_;
     platform::Prompts& prompts_;
     platform::ColorChooser& colors_;
 };
+
+// The sample's four lines, the first one empty, joined by CR LF.
+[[nodiscard]] QString optionsSampleText();

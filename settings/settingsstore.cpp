@@ -2,6 +2,168 @@
 
 #include "app/appstate.h"
 
-void LoadSettings(AppState&) {}
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <algorithm>
+#include <limits>
 
-bool SaveSettings(const AppState&, QString*) { return true; }
+namespace settings {
+
+namespace {
+
+const QString kOrganisation = QStringLiteral("vornsys");
+const QString kApplication = QStringLiteral("vornsys");
+const QString kGroup = QStringLiteral("xr");
+
+// The value of a key as text. Values this program writes are plain strings;
+// a foreign value that QSettings reads as something else (a list, a rectangle,
+// a byte array) counts as missing.
+QString readString(const QSettings& store, const QString& key) {
+    const QVariant value = store.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return {};
+    return value.toString();
+}
+
+// Reads a colour; a missing or unusable value is replaced by the default,
+// which is written and read back.
+std::int32_t loadColor(QSettings& store, const QString& key, const QString& fallback) {
+    if (const auto color = parseColorValue(readString(store, key)))
+        return *color;
+    store.setValue(key, fallback);
+    if (const auto color = parseColorValue(readString(store, key)))
+        return *color;
+    return *parseColorValue(fallback);
+}
+
+QString fixedWidth(const QString& text, qsizetype width) {
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+QString describeWriteFailure(const QString& fileName) {
+    const QFileInfo file(fileName);
+    const QFileInfo folder(file.absolutePath());
+    const QString name = QDir::toNativeSeparators(fileName);
+    if (folder.exists() && !folder.isDir())
+        return QStringLiteral("%1 cannot be written because %2 is not a folder.")
+            .arg(name, QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (file.exists() && !file.isFile())
+        return QStringLiteral("%1 cannot be written because it is not a file.").arg(name);
+    return QStringLiteral("%1 could not be written.").arg(name);
+}
+
+} // namespace
+
+QString settingsFileName() {
+    const QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    return store.fileName();
+}
+
+QString historyKey(int slot) {
+    return QStringLiteral("F%1").arg(slot);
+}
+
+std::optional<std::int32_t> parseColorValue(const QString& text) {
+    qsizetype i = 0;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        i = 1;
+    if (i == text.size())
+        return std::nullopt;
+    // Accumulate towards the negative end, which holds one more value.
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+QString formatColorValue(std::int32_t value) {
+    return QString::number(value);
+}
+
+QString formatHistoryValue(const HistoryEntry& entry) {
+    return fixedWidth(entry.Mode, 1) + fixedWidth(entry.Direction, 2) +
+           fixedWidth(entry.CaseFlag, 1) + fixedWidth(entry.CountFlag, 1) + entry.SearchText;
+}
+
+std::optional<HistoryEntry> parseHistoryValue(const QString& value) {
+    if (value.size() < 5 || value.startsWith(QLatin1Char('X')))
+        return std::nullopt;
+    return HistoryEntry{value.mid(0, 1), value.mid(1, 2), value.mid(3, 1), value.mid(4, 1),
+                        value.mid(5)};
+}
+
+HistoryEntry emptyHistoryEntry() {
+    return HistoryEntry{QStringLiteral("X"), {}, {}, {}, {}};
+}
+
+SearchHistory historyFromValues(const std::array<QString, 10>& values) {
+    SearchHistory history;
+    history.fill(emptyHistoryEntry());
+    std::size_t filled = 0;
+    for (const QString& value : values) {
+        const auto entry = parseHistoryValue(value);
+        if (!entry)
+            continue;
+        const bool known =
+            std::any_of(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(filled),
+                        [&](const HistoryEntry& e) { return e.SearchText == entry->SearchText; });
+        if (!known)
+            history[filled++] = *entry;
+    }
+    return history;
+}
+
+} // namespace settings
+
+void LoadSettings(AppState& state) {
+    using namespace settings;
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    store.beginGroup(kGroup);
+    state.BackgroundColor = loadColor(store, kBackgroundKey, kDefaultBackground);
+    state.TextColor = loadColor(store, kTextKey, kDefaultText);
+    std::array<QString, 10> values;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = readString(store, historyKey(static_cast<int>(i) + 1));
+    state.searchHistory = historyFromValues(values);
+    store.endGroup();
+    // A default just written reaches the file now, not at some later save.
+    store.sync();
+}
+
+bool SaveSettings(const AppState& state, QString* error) {
+    using namespace settings;
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    store.beginGroup(kGroup);
+    store.setValue(kBackgroundKey, formatColorValue(state.BackgroundColor));
+    store.setValue(kTextKey, formatColorValue(state.TextColor));
+    for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
+        const HistoryEntry& entry = state.searchHistory[i];
+        if (!entry.isEmpty())
+            store.setValue(historyKey(static_cast<int>(i) + 1), formatHistoryValue(entry));
+    }
+    store.endGroup();
+    // QSettings writes under a lock file into a temporary file that then
+    // replaces the old one, so a concurrent save or a crash never leaves a
+    // half-written file. Its status keeps only the first problem it met (a
+    // damaged file read at the start hides a failed write), so the file's
+    // writability is checked as well.
+    store.sync();
+    if (store.status() == QSettings::AccessError || !store.isWritable()) {
+        if (error)
+            *error = describeWriteFailure(store.fileName());
+        return false;
+    }
+    return true;
+}

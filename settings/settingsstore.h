@@ -1,10 +1,56 @@
 #pragma once
+#include "search/history.h"
+
 #include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
 
 struct AppState;
 
-// The per-user settings: the view's two colours and the search history.
+// The per-user settings: the view's two colours and the search history, kept
+// with QSettings in an INI file, organisation and application "vornsys",
+// group "xr" ($XDG_CONFIG_HOME/vornsys/vornsys.ini).
+
+// Reads the colours and the ten history slots. A missing or unusable colour
+// is replaced by its default, which is written to the store at once.
 void LoadSettings(AppState& state);
 // Writes the colours and every non-empty history slot. False, with *error
 // set, when the store could not be written.
 [[nodiscard]] bool SaveSettings(const AppState& state, QString* error);
+
+namespace settings {
+
+inline const QString kBackgroundKey = QStringLiteral("Backround");
+inline const QString kTextKey = QStringLiteral("Text");
+inline const QString kDefaultBackground = QStringLiteral("12632256"); // RGB 192,192,192
+inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0,0
+
+// Full name of the INI file the store lives in.
+[[nodiscard]] QString settingsFileName();
+
+// "F1" to "F10".
+[[nodiscard]] QString historyKey(int slot);
+
+// A stored colour: an optional "-" and ASCII digits that fit a signed 32-bit
+// integer. Anything else (empty, blanks, other characters, too large) is no
+// colour.
+[[nodiscard]] std::optional<std::int32_t> parseColorValue(const QString& text);
+[[nodiscard]] QString formatColorValue(std::int32_t value);
+
+// A history value: Mode(1) + Direction(2) + CaseFlag(1) + CountFlag(1) +
+// SearchText, each fixed-width field cut or filled with blanks on the right.
+[[nodiscard]] QString formatHistoryValue(const HistoryEntry& entry);
+// The entry a stored value holds; nullopt for an empty slot (a value shorter
+// than five characters or starting with "X").
+[[nodiscard]] std::optional<HistoryEntry> parseHistoryValue(const QString& value);
+// Mode "X", every other field empty.
+[[nodiscard]] HistoryEntry emptyHistoryEntry();
+
+// The history from the stored values of "F1" to "F10" (index 0 is "F1").
+// Entries keep their order but move up over empty slots, and a text already
+// held by an earlier entry is dropped, so slots 1 to k hold k different texts
+// and the rest are empty.
+[[nodiscard]] SearchHistory historyFromValues(const std::array<QString, 10>& values);
+
+} // namespace settings

@@ -1,0 +1,390 @@
+// The settings store: value forms, load and save through the real INI file,
+// damaged and unwritable stores, and two copies of the program saving at once.
+#include "app/appstate.h"
+#include "platform/bytechars.h"
+#include "platform/colorchooser.h"
+#include "settings/settingsstore.h"
+#include "tests/settings/store_samples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace settings;
+
+namespace {
+
+HistoryEntry entry(const char* mode, const char* direction, const char* caseFlag,
+                   const char* countFlag, const QString& text) {
+    return HistoryEntry{QString::fromLatin1(mode), QString::fromLatin1(direction),
+                        QString::fromLatin1(caseFlag), QString::fromLatin1(countFlag), text};
+}
+
+bool sameEntry(const HistoryEntry& a, const HistoryEntry& b) {
+    return a.Mode == b.Mode && a.Direction == b.Direction && a.CaseFlag == b.CaseFlag &&
+           a.CountFlag == b.CountFlag && a.SearchText == b.SearchText;
+}
+
+} // namespace
+
+TEST(ColorValue, ParsesDecimalIntegersThatFitThirtyTwoBits) {
+    const struct {
+        const char* text;
+        std::optional<std::int32_t> expected;
+    } cases[] = {
+        {"0", 0},
+        {"12632256", 12632256},
+        {"255", 255},
+        {"-1", -1},
+        {"2147483647", std::numeric_limits<std::int32_t>::max()},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
+        {"007", 7},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"+1", std::nullopt},
+        {"12a", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1.5", std::nullopt},
+        {"--1", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseColorValue(QString::fromLatin1(c.text)), c.expected) << c.text;
+    // Digits of other scripts are not decimal digits here.
+    EXPECT_EQ(parseColorValue(QStringLiteral("\u0663")), std::nullopt);
+    EXPECT_EQ(formatColorValue(std::numeric_limits<std::int32_t>::min()),
+              QStringLiteral("-2147483648"));
+    EXPECT_EQ(formatColorValue(12632256), QStringLiteral("12632256"));
+}
+
+TEST(HistoryValue, FormatsFixedFieldsThenText) {
+    const struct {
+        HistoryEntry entry;
+        QString value;
+    } cases[] = {
+        {entry("A", "CD", "Y", "N", QStringLiteral("Total: ")), QStringLiteral("ACDYNTotal: ")},
+        {entry("H", "BU", "N", "N", QStringLiteral("0D0A")), QStringLiteral("HBUNN0D0A")},
+        {entry("A", "TD", "N", "Y", QString()), QStringLiteral("ATDNY")},
+        // Fixed-width fields are cut or filled with blanks on the right.
+        {entry("AH", "T", "", "YES", QStringLiteral(" x ")), QStringLiteral("AT  Y x ")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatHistoryValue(c.entry), c.value);
+        const auto back = parseHistoryValue(c.value);
+        ASSERT_TRUE(back.has_value()) << c.value.toStdString();
+        EXPECT_EQ(formatHistoryValue(*back), c.value);
+    }
+    const auto five = parseHistoryValue(QStringLiteral("HBUNN"));
+    ASSERT_TRUE(five.has_value());
+    EXPECT_TRUE(sameEntry(*five, entry("H", "BU", "N", "N", QString())));
+}
+
+TEST(HistoryValue, ShortOrXValuesAreEmptySlots) {
+    for (const char* value : {"", "A", "ACDY", "X", "XTDNNtext", "X    "})
+        EXPECT_FALSE(parseHistoryValue(QString::fromLatin1(value)).has_value()) << value;
+}
+
+TEST(HistoryValue, LoadedSlotsCloseGapsAndDropRepeatedTexts) {
+    std::array<QString, 10> values;
+    values[1] = QStringLiteral("ATDNNsecond");
+    values[3] = QStringLiteral("HBUNN0D0A");
+    values[4] = QStringLiteral("XTDNNgone");
+    values[5] = QStringLiteral("ACUYYsecond"); // the same text as slot 2: left out
+    values[7] = QStringLiteral("ACDYN");
+    const SearchHistory history = historyFromValues(values);
+    EXPECT_TRUE(sameEntry(history[0], entry("A", "TD", "N", "N", QStringLiteral("second"))));
+    EXPECT_TRUE(sameEntry(history[1], entry("H", "BU", "N", "N", QStringLiteral("0D0A"))));
+    EXPECT_TRUE(sameEntry(history[2], entry("A", "CD", "Y", "N", QString())));
+    for (std::size_t i = 3; i < history.size(); ++i)
+        EXPECT_TRUE(sameEntry(history[i], emptyHistoryEntry())) << i;
+}
+
+// Each test gets its own settings folder. QSettings takes the user folder from
+// XDG_CONFIG_HOME once per process, so the per-test folder is also handed to
+// it with setPath; child processes find the folder through XDG_CONFIG_HOME.
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+        ASSERT_EQ(settingsFileName(), iniPath());
+    }
+
+    QString iniPath() const { return dir.path() + QStringLiteral("/vornsys/vornsys.ini"); }
+
+    void writeFile(const QByteArray& content) {
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/vornsys")));
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+
+    // The keys and values of group "xr" as the file holds them.
+    QMap<QString, QString> stored() const {
+        QSettings file(iniPath(), QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("xr"));
+        QMap<QString, QString> values;
+        for (const QString& key : file.childKeys())
+            values[key] = file.value(key).toString();
+        return values;
+    }
+
+    // Runs the child program with this test's settings folder.
+    QByteArray runChild(const QStringList& args) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(TARVO_STORE_CHILD), args);
+        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        return child.readAllStandardOutput();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(StoreTest, FirstStartWritesTheColourDefaultsAndNoHistory) {
+    AppState state;
+    LoadSettings(state);
+    EXPECT_EQ(state.BackgroundColor, 12632256);
+    EXPECT_EQ(state.TextColor, 0);
+    for (const HistoryEntry& e : state.searchHistory)
+        EXPECT_TRUE(sameEntry(e, emptyHistoryEntry()));
+    const QMap<QString, QString> expected{{QStringLiteral("Backround"), QStringLiteral("12632256")},
+                                          {QStringLiteral("Text"), QStringLiteral("0")}};
+    EXPECT_EQ(stored(), expected);
+
+    // A save with the empty history writes the colours again and no "F" key.
+    QFile::remove(iniPath());
+    QString error;
+    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_F(StoreTest, UnusableColourIsReplacedByItsDefault) {
+    const struct {
+        const char* stored;
+        std::int32_t loaded;
+        const char* afterLoad;
+    } cases[] = {
+        {"255", 255, "255"},    {"-1", -1, "-1"},   {"", 0, "0"},     {"red", 0, "0"},
+        {"4294967295", 0, "0"}, {"\" 7\"", 0, "0"}, {"1, 2", 0, "0"}, // read by QSettings as a list
+    };
+    for (const auto& c : cases) {
+        writeFile(QByteArray("[xr]\nBackround=12632256\nText=") + c.stored + "\n");
+        AppState state;
+        LoadSettings(state);
+        EXPECT_EQ(state.TextColor, c.loaded) << c.stored;
+        EXPECT_EQ(stored().value(QStringLiteral("Text")), QString::fromLatin1(c.afterLoad))
+            << c.stored;
+    }
+    // Red is the low byte.
+    EXPECT_EQ(platform::colorFromRgbValue(255), QColor(255, 0, 0));
+}
+
+TEST_F(StoreTest, TwelveSearchesKeepTheLastTen) {
+    AppState state;
+    LoadSettings(state);
+    // Recorded the way the history does: each new text enters at slot 1.
+    for (int n = 1; n <= 12; ++n) {
+        std::move_backward(state.searchHistory.begin(), state.searchHistory.end() - 1,
+                           state.searchHistory.end());
+        state.searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("text %1").arg(n));
+    }
+    QString error;
+    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    const auto values = stored();
+    EXPECT_EQ(values.size(), 12);
+    for (int slot = 1; slot <= 10; ++slot)
+        EXPECT_EQ(values.value(historyKey(slot)), QStringLiteral("ATDNNtext %1").arg(13 - slot));
+    for (const QString& value : values) {
+        EXPECT_NE(value, QStringLiteral("ATDNNtext 1"));
+        EXPECT_NE(value, QStringLiteral("ATDNNtext 2"));
+    }
+}
+
+TEST_F(StoreTest, StoredGapsCloseAtLoadAndNoKeyIsRemoved) {
+    writeFile("[xr]\nBackround=1\nText=2\nF1=HBUNN\nF3=ACDYNthird\nF4=ATDNNfourth\n");
+    AppState state;
+    LoadSettings(state);
+    EXPECT_TRUE(sameEntry(state.searchHistory[0], entry("H", "BU", "N", "N", QString())));
+    EXPECT_TRUE(
+        sameEntry(state.searchHistory[1], entry("A", "CD", "Y", "N", QStringLiteral("third"))));
+    EXPECT_TRUE(
+        sameEntry(state.searchHistory[2], entry("A", "TD", "N", "N", QStringLiteral("fourth"))));
+    EXPECT_TRUE(state.searchHistory[3].isEmpty());
+
+    QString error;
+    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    const QMap<QString, QString> expected{{QStringLiteral("Backround"), QStringLiteral("1")},
+                                          {QStringLiteral("Text"), QStringLiteral("2")},
+                                          {QStringLiteral("F1"), QStringLiteral("HBUNN")},
+                                          {QStringLiteral("F2"), QStringLiteral("ACDYNthird")},
+                                          {QStringLiteral("F3"), QStringLiteral("ATDNNfourth")},
+                                          {QStringLiteral("F4"), QStringLiteral("ATDNNfourth")}};
+    EXPECT_EQ(stored(), expected);
+
+    // The old "F4" is still there, but its text is already listed.
+    AppState again;
+    LoadSettings(again);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(sameEntry(again.searchHistory[i], state.searchHistory[i])) << i;
+    EXPECT_TRUE(again.searchHistory[3].isEmpty());
+}
+
+TEST_F(StoreTest, ValuesRoundTripThroughTheFileIntoAFreshProcess) {
+    QByteArray allBytes;
+    QString byteThenHexDigit;
+    for (int code = 0; code < 256; ++code) {
+        allBytes.append(static_cast<char>(code));
+        byteThenHexDigit +=
+            platform::byteChar(static_cast<std::uint8_t>(code)) + QStringLiteral("1F ");
+    }
+    const QString texts[10] = {
+        platform::bytesToText(allBytes),
+        QStringLiteral("  blanks at both ends  "),
+        QStringLiteral(" "),
+        QStringLiteral("a=b;c[xr]d\\e\"f'g#h%zz%41"),
+        QStringLiteral("@Variant(\\0\\0) @@"),
+        QStringLiteral("a, b, c"),
+        byteThenHexDigit,
+        QStringLiteral("\\x41\\n\\t\t"),
+        QStringLiteral("[General]\nF1=injected\r\n"),
+        QStringLiteral("\uFEFF\u00E9\u263A\u2302 \U0001F600"),
+    };
+    const char* directions[4] = {"TD", "BU", "CD", "CU"};
+    AppState state;
+    state.BackgroundColor = std::numeric_limits<std::int32_t>::min();
+    state.TextColor = std::numeric_limits<std::int32_t>::max();
+    for (std::size_t i = 0; i < 10; ++i)
+        state.searchHistory[i] = entry(i % 2 ? "H" : "A", directions[i % 4], i % 3 ? "Y" : "N",
+                                       i % 5 ? "N" : "Y", texts[i]);
+    QString error;
+    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::exists(iniPath()));
+
+    const QString loaded = QString::fromUtf8(runChild({QStringLiteral("dump")}));
+    EXPECT_EQ(loaded.toStdString(), store_samples::dumpState(state).toStdString());
+}
+
+TEST_F(StoreTest, DamagedOrForeignFileNeverStopsLoadOrSave) {
+    QByteArray noise(4096, '\0');
+    QRandomGenerator random(20240613);
+    for (char& c : noise)
+        c = static_cast<char>(random.bounded(256));
+    const QByteArray contents[] = {
+        noise,
+        "[xr\nBackround=255\nF1=ATDNNx\n",
+        "\xff\xfe[xr]\nText=\xc3\x28\nF1=ATDNN\xc3\n",
+        "[xr]\nBackround=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x1)\nText=1, 2\nF1=@ByteArray(ACDYNx)\n"
+        "F2=a,b,c,d,e,f\nF3=@Rect(1 2 3 4)\nF4=@Variant(garbage\n",
+        "[xr]\nF%zz=1\n%ZZ=2\nBackround=99999999999999999999\n\\=\n",
+        "Backround=1\n[xr]]\n[]\n[xr]\nText\n=\n==\nF1=\"unterminated\nF2=\\\n",
+        "[xr]\nF1=A" + QByteArray(2 * 1024 * 1024, 'z') + "\n",
+    };
+    const AppState written = store_samples::writerState(QStringLiteral("S"));
+    int index = 0;
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(index++);
+        writeFile(content);
+        AppState state;
+        LoadSettings(state);
+        // Whatever was read, a save replaces it with values that load whole.
+        QString error;
+        ASSERT_TRUE(SaveSettings(written, &error)) << error.toStdString();
+        const QString loaded = QString::fromUtf8(runChild({QStringLiteral("dump")}));
+        EXPECT_EQ(loaded.toStdString(), store_samples::dumpState(written).toStdString());
+    }
+}
+
+TEST_F(StoreTest, UnwritableStoreFailsTheSaveWithAReason) {
+    const struct {
+        const char* blocker; // made a file or a folder, in the way of the store
+        bool asFolder;
+        const char* reason;
+    } cases[] = {
+        {"/vornsys", false, "is not a folder"},
+        {"/vornsys/vornsys.ini", true, "is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocker);
+        QDir(dir.path() + QStringLiteral("/vornsys")).removeRecursively();
+        QFile::remove(dir.path() + QStringLiteral("/vornsys"));
+        const QString blocker = dir.path() + QString::fromLatin1(c.blocker);
+        if (c.asFolder) {
+            ASSERT_TRUE(QDir().mkpath(blocker));
+        } else {
+            QFile file(blocker);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        AppState state;
+        LoadSettings(state);
+        EXPECT_EQ(state.BackgroundColor, 12632256);
+        EXPECT_EQ(state.TextColor, 0);
+        state.searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("kept"));
+        QString error;
+        EXPECT_FALSE(SaveSettings(state, &error));
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << error.toStdString();
+        EXPECT_TRUE(error.contains(iniPath())) << error.toStdString();
+    }
+}
+
+TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
+    const QStringList fromA =
+        store_samples::dumpState(store_samples::writerState(QStringLiteral("A")))
+            .split(QLatin1Char('\n'));
+    const QStringList fromB =
+        store_samples::dumpState(store_samples::writerState(QStringLiteral("B")))
+            .split(QLatin1Char('\n'));
+    ASSERT_NE(fromA, fromB);
+    const auto expectWhole = [&](const QString& dump) {
+        const QStringList lines = dump.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), fromA.size());
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            EXPECT_TRUE(lines[i] == fromA[i] || lines[i] == fromB[i])
+                << lines[i].left(80).toStdString();
+    };
+    QString error;
+    ASSERT_TRUE(SaveSettings(store_samples::writerState(QStringLiteral("A")), &error));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+    QProcess a;
+    QProcess b;
+    for (auto* p : {&a, &b})
+        p->setProcessEnvironment(env);
+    a.start(QStringLiteral(TARVO_STORE_CHILD),
+            {QStringLiteral("save"), QStringLiteral("A"), QStringLiteral("150")});
+    b.start(QStringLiteral(TARVO_STORE_CHILD),
+            {QStringLiteral("save"), QStringLiteral("B"), QStringLiteral("150")});
+    ASSERT_TRUE(a.waitForStarted());
+    ASSERT_TRUE(b.waitForStarted());
+    // Meanwhile this process loads again and again, as a third copy starting up.
+    int loads = 0;
+    while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
+        AppState state;
+        LoadSettings(state);
+        expectWhole(store_samples::dumpState(state));
+        ++loads;
+        a.waitForFinished(5);
+        b.waitForFinished(5);
+    }
+    for (auto* p : {&a, &b}) {
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+    }
+    EXPECT_GT(loads, 1);
+    expectWhole(QString::fromUtf8(runChild({QStringLiteral("dump")})));
+}

@@ -1,0 +1,34 @@
+// A second process for the store tests: it saves as a concurrent copy of the
+// program would, or loads the store afresh and prints what it read.
+//   store_child save TAG COUNT   saves writerState(TAG) COUNT times
+//   store_child dump             loads and prints dumpState()
+#include "tests/settings/store_samples.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("save")) {
+        const AppState state = store_samples::writerState(args[2]);
+        const int count = args[3].toInt();
+        for (int i = 0; i < count; ++i) {
+            QString error;
+            if (!SaveSettings(state, &error)) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (args.size() == 2 && args[1] == QLatin1String("dump")) {
+        AppState state;
+        LoadSettings(state);
+        const QByteArray out = store_samples::dumpState(state).toUtf8();
+        std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: store_child save TAG COUNT | dump\n");
+    return 2;
+}

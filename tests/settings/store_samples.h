@@ -1,0 +1,43 @@
+#pragma once
+// States that the store tests save, and a dump of a loaded state that a test
+// process and a child process print the same way.
+#include "app/appstate.h"
+#include "settings/settingsstore.h"
+
+#include <QStringList>
+
+namespace store_samples {
+
+// The state a concurrent writer saves, told apart by its tag.
+inline AppState writerState(const QString& tag) {
+    AppState state;
+    const int base = tag.isEmpty() ? 0 : tag[0].unicode();
+    state.BackgroundColor = base * 1000 + 1;
+    state.TextColor = -(base * 1000 + 2);
+    for (std::size_t i = 0; i < state.searchHistory.size(); ++i)
+        state.searchHistory[i] = HistoryEntry{
+            QStringLiteral("A"), QStringLiteral("CD"), QStringLiteral("Y"), QStringLiteral("N"),
+            QStringLiteral(" %1 = text ; [%2] \\ ").arg(tag).arg(i + 1).repeated(20)};
+    return state;
+}
+
+inline QString hexField(const QString& text) {
+    return QString::fromLatin1(text.toUtf8().toHex());
+}
+
+// One line per value, every text field in hex so that nothing is lost.
+inline QString dumpState(const AppState& state) {
+    QStringList lines;
+    lines << QStringLiteral("Backround %1").arg(state.BackgroundColor)
+          << QStringLiteral("Text %1").arg(state.TextColor);
+    for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
+        const HistoryEntry& e = state.searchHistory[i];
+        lines << QStringLiteral("F%1 %2 %3 %4 %5 %6")
+                     .arg(i + 1)
+                     .arg(hexField(e.Mode), hexField(e.Direction), hexField(e.CaseFlag),
+                          hexField(e.CountFlag), hexField(e.SearchText));
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace store_samples
