@@ -1,0 +1,540 @@
+// The block scanner against a literal block-by-block reference: one 260-byte
+// window per block of 160, searched with plain reference searches.
+#include "search/scanner.h"
+
+#include "tests/fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <chrono>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+unsigned char refFold(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<unsigned char>(c + 0x20);
+    switch (c) {
+    case 0x8A:
+    case 0x8C:
+    case 0x8E:
+        return static_cast<unsigned char>(c + 0x10);
+    case 0x9F:
+        return 0xFF;
+    default:
+        return c;
+    }
+}
+
+bool matchesAt(int i, const QByteArray& text, const QByteArray& pat, bool fold) {
+    for (int j = 0; j < pat.size(); ++j) {
+        const auto a = static_cast<unsigned char>(text[i - 1 + j]);
+        const auto b = static_cast<unsigned char>(pat[j]);
+        if (fold ? refFold(a) != refFold(b) : a != b)
+            return false;
+    }
+    return true;
+}
+
+// First position >= start (from 1) where pat lies wholly in text, or 0.
+int refForward(int start, const QByteArray& text, const QByteArray& pat, bool fold) {
+    for (int i = std::max(start, 1); i + pat.size() - 1 <= text.size(); ++i)
+        if (matchesAt(i, text, pat, fold))
+            return i;
+    return 0;
+}
+
+// First byte of the last occurrence wholly within positions 1..start, or 0.
+int refBackward(int start, const QByteArray& text, const QByteArray& pat, bool fold) {
+    const auto end = static_cast<int>(std::min<qsizetype>(start, text.size()));
+    for (int i = end - static_cast<int>(pat.size()) + 1; i >= 1; --i)
+        if (matchesAt(i, text, pat, fold))
+            return i;
+    return 0;
+}
+
+struct Outcome {
+    ScanEnd end;
+    SearchState state;
+    int lastShown; // -1: nothing shown
+};
+
+// The scan as a literal loop over blocks, each read as its own window that
+// holds no byte past the file's end. Counting goes on one past each match and,
+// upward, counts what begins at or before the start position. Cancels before
+// the block at cancelAt.
+Outcome literalScan(SearchState s, const QByteArray& file, std::int64_t cancelAt = 0) {
+    const std::int64_t size = file.size();
+    const bool up = s.SearchDirection == u'U';
+    const bool fold = !s.MatchCase;
+    const int m = static_cast<int>(s.SearchPattern.size());
+    int shown = -1;
+    s.MatchFound = false;
+    std::int64_t block = s.BlockStart;
+    std::int32_t hit = s.HitPosition;
+    const auto advance = [&]() -> int {
+        const int a = hit % 160;
+        if (!up) {
+            if (a > 0 && hit < size)
+                return a + 1;
+            block += 160;
+            return 1;
+        }
+        if (a == 1) {
+            block -= 160;
+            return 160;
+        }
+        return (a == 0 ? 160 : a) - 1;
+    };
+    int ws;
+    if (hit != 0)
+        ws = advance();
+    else if (!up)
+        ws = 1;
+    else
+        ws = size - block < 160 ? (size % 160 == 0 ? 160 : static_cast<int>(size % 160)) : 160;
+    const auto finish = [&](ScanEnd end) {
+        s.BlockStart = static_cast<std::int32_t>(std::min<std::int64_t>(block, kMax));
+        s.HitPosition = hit;
+        return Outcome{end, s, shown};
+    };
+    for (;;) {
+        if (block == cancelAt)
+            return finish(ScanEnd::Cancelled);
+        if (block > size || block < 1) {
+            shown = 100;
+            return finish(ScanEnd::EndOfData);
+        }
+        std::int64_t percent = block * 100 / size;
+        if (up)
+            percent = 100 - percent;
+        if (percent != s.LastPercent)
+            shown = s.LastPercent = static_cast<std::int16_t>(percent);
+        const QByteArray window =
+            file.mid(block - 1, std::min<std::int64_t>(260, size - block + 1));
+        const int fill = static_cast<int>(std::min<std::int64_t>(160, size - block + 1));
+        if (s.CountMode) {
+            const int lowest = up ? 1 : ws, highest = up ? ws : fill;
+            for (int last = 0;;) {
+                last = refForward(last == 0 ? lowest : last + 1, window, s.SearchPattern, fold);
+                if (last == 0 || last > highest)
+                    break;
+                ++s.OccurrenceCount;
+            }
+        } else {
+            const int last = up ? refBackward(ws + m - 1, window, s.SearchPattern, fold)
+                                : refForward(ws, window, s.SearchPattern, fold);
+            if (last != 0 && (up || last <= fill)) {
+                hit = static_cast<std::int32_t>(block + last - 1);
+                s.MatchFound = true;
+                return finish(ScanEnd::Found);
+            }
+        }
+        hit = up ? 1 : 160;
+        ws = advance();
+    }
+}
+
+// A fresh run as the search run starts one.
+SearchState runState(SearchState s) {
+    s.MatchFound = false;
+    s.CancelRequested = false;
+    s.OccurrenceCount = 0;
+    s.LastPercent = 0;
+    return s;
+}
+
+struct Recorded {
+    ScanResult result;
+    int lastShown = -1;
+    int yields = 0;
+};
+
+Recorded scan(SearchState& s, const QString& path, std::int32_t size,
+              const std::function<void(SearchState&, int)>& onYield = {},
+              const std::function<void(int)>& onShow = {}) {
+    Recorded r;
+    ScanHooks hooks;
+    hooks.yield = [&] {
+        ++r.yields;
+        if (onYield)
+            onYield(s, r.yields);
+    };
+    hooks.showPercent = [&](int p) {
+        r.lastShown = p;
+        if (onShow)
+            onShow(p);
+    };
+    r.result = ScanFile(s, path, size, hooks);
+    return r;
+}
+
+SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, bool count,
+                     std::int32_t blockStart) {
+    SearchState s;
+    s.SearchMode = u'A';
+    s.SearchDirection = QChar::fromLatin1(direction);
+    s.SearchPattern = pattern;
+    s.MatchCase = matchCase;
+    s.CountMode = count;
+    s.BlockStart = blockStart;
+    s.HitPosition = 0;
+    return s;
+}
+
+void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) {
+    EXPECT_EQ(got.result.end, want.end);
+    EXPECT_EQ(s.BlockStart, want.state.BlockStart);
+    EXPECT_EQ(s.HitPosition, want.state.HitPosition);
+    EXPECT_EQ(s.MatchFound, want.state.MatchFound);
+    EXPECT_EQ(s.OccurrenceCount, want.state.OccurrenceCount);
+    EXPECT_EQ(s.LastPercent, want.state.LastPercent);
+    EXPECT_EQ(got.lastShown, want.lastShown);
+}
+
+// Every origin, both directions, with and without case and counting; after a
+// match, FIND NEXT runs on from the state the run left, up to the end.
+void compareWithLiteral(const QByteArray& file, const QList<QByteArray>& patterns,
+                        const std::vector<std::int32_t>& origins, int maxRuns = 1000) {
+    FixtureDir dir;
+    const QString path = dir.file("f.bin", file);
+    const auto size = static_cast<std::int32_t>(file.size());
+    for (const QByteArray& pattern : patterns)
+        for (char direction : {'D', 'U'})
+            for (bool matchCase : {true, false})
+                for (bool count : {false, true})
+                    for (std::int32_t origin : origins) {
+                        SearchState s = criteria(direction, pattern, matchCase, count, origin);
+                        for (int run = 0; run < maxRuns; ++run) {
+                            SCOPED_TRACE(testing::Message()
+                                         << "size " << size << " pattern " << pattern.toHex().data()
+                                         << " " << direction << " case " << matchCase << " count "
+                                         << count << " origin " << origin << " run " << run);
+                            s = runState(s);
+                            const Outcome want = literalScan(s, file);
+                            const Recorded got = scan(s, path, size);
+                            expectSame(want, got, s);
+                            if (testing::Test::HasFailure() || got.result.end != ScanEnd::Found)
+                                break;
+                        }
+                        if (testing::Test::HasFailure())
+                            return;
+                    }
+}
+
+std::vector<std::int32_t> everyBlock(std::int32_t size) {
+    std::vector<std::int32_t> starts;
+    for (std::int32_t b = 1; b <= std::max(size, 1); b += 160)
+        starts.push_back(b);
+    return starts;
+}
+
+TEST(Scanner, SmallFilesAgreeWithLiteralBlocks) {
+    std::mt19937 rng(160260);
+    const QByteArray alphabet("aAbB\0\xC0\xE0", 7);
+    const QList<QByteArray> patterns = {
+        "a", "ab", "aB", "aaa", QByteArray("\0", 1), QByteArray("\xC0\xE0", 2), "bbbbbbb"};
+    for (int size : {0, 1, 2, 159, 160, 161, 259, 260, 261, 319, 320, 321, 999}) {
+        QByteArray file(size, '\0');
+        for (auto& c : file)
+            c = alphabet[static_cast<int>(rng() % alphabet.size())];
+        compareWithLiteral(file, patterns, everyBlock(size));
+        if (HasFailure())
+            return;
+    }
+}
+
+// Occurrences placed at the edges of the scanner's reads and of its runs of
+// blocks (32,000 and 256,000 bytes), with random bytes between them.
+TEST(Scanner, LargeFileAgreesWithLiteralBlocks) {
+    std::mt19937 rng(42);
+    QByteArray file(600'000, '\0');
+    for (auto& c : file)
+        c = static_cast<char>(rng() & 0xFF);
+    const QByteArray mark("Qz\x9A");
+    for (int at : {158, 159, 31'999, 32'000, 32'001, 255'990, 256'000, 256'001, 256'099, 256'100,
+                   511'990, 599'998})
+        file.replace(at - 1, mark.size(), at % 2 ? mark : QByteArray("qZ\x8A"));
+    compareWithLiteral(file, {mark, "\x9A"}, {1, 31'841, 32'001, 256'001, 599'841, 300'001}, 20);
+}
+
+TEST(Scanner, EdgeCasesOfBlocks) {
+    FixtureDir dir;
+    QByteArray acrossBoundary(320, '.');
+    acrossBoundary.replace(159, 3, "XYZ");
+    QByteArray inOverlap(320, '.');
+    inOverlap.replace(199, 2, "QQ");
+    QByteArray lastByte(1000, '.');
+    lastByte[999] = '!';
+    QByteArray crlf("a\r\nb\r\n\r\nc");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        char direction;
+        QByteArray pattern;
+        bool matchCase, count;
+        ScanEnd end;
+        std::int32_t hit, blockStart, occurrences;
+    };
+    const Case cases[] = {
+        {"pattern across byte 160", acrossBoundary, 'D', "XYZ", true, false, ScanEnd::Found, 160, 1,
+         0},
+        {"overlapping matches count", "AAAA", 'D', "AAA", true, true, ScanEnd::EndOfData, 160, 161,
+         2},
+        {"a match in bytes 161..260 counts once", inOverlap, 'D', "QQ", true, true,
+         ScanEnd::EndOfData, 160, 321, 1},
+        {"one byte only in the last byte", lastByte, 'D', "!", true, false, ScanEnd::Found, 1000,
+         961, 0},
+        {"CR LF by its hex bytes", crlf, 'D', "\r\n", true, true, ScanEnd::EndOfData, 160, 161, 3},
+        {"abc without Match Case finds ABC", "xxABC", 'D', "abc", false, false, ScanEnd::Found, 3,
+         1, 0},
+        {"abc with Match Case does not", "xxABC", 'D', "abc", true, false, ScanEnd::EndOfData, 160,
+         161, 0},
+        {"count upward counts all before the start", "AAAA", 'U', "AA", true, true,
+         ScanEnd::EndOfData, 1, -159, 3},
+        {"empty file", "", 'D', "a", true, false, ScanEnd::EndOfData, 0, 1, 0},
+        {"empty file upward", "", 'U', "a", true, false, ScanEnd::EndOfData, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file("f.bin", c.file);
+        SearchState s = runState(criteria(c.direction, c.pattern, c.matchCase, c.count, 1));
+        if (c.direction == 'U')
+            s.BlockStart = c.file.isEmpty()
+                               ? 1
+                               : static_cast<std::int32_t>((c.file.size() - 1) / 160 * 160 + 1);
+        const Recorded got = scan(s, path, static_cast<std::int32_t>(c.file.size()));
+        EXPECT_EQ(got.result.end, c.end);
+        EXPECT_EQ(s.HitPosition, c.hit);
+        EXPECT_EQ(s.BlockStart, c.blockStart);
+        EXPECT_EQ(s.OccurrenceCount, c.occurrences);
+        EXPECT_EQ(s.MatchFound, c.end == ScanEnd::Found);
+        if (c.end == ScanEnd::EndOfData) {
+            EXPECT_EQ(got.lastShown, 100);
+        }
+    }
+}
+
+TEST(Scanner, FindNextGoesOnFromTheMatch) {
+    // Where FIND NEXT begins after a match: the window start and the block.
+    struct Case {
+        char direction;
+        std::int32_t hit, blockStart, size;
+        int windowStart;
+        std::int32_t nextBlock;
+    };
+    const Case cases[] = {
+        {'D', 160, 1, 1000, 1, 161},   // last byte of a block: next block
+        {'D', 161, 161, 1000, 2, 161}, // first byte of a block: same block
+        {'D', 170, 161, 1000, 11, 161},
+        {'D', 1000, 961, 1000, 1, 1121}, // the file's last byte: past the end
+        {'U', 161, 161, 1000, 160, 1},   // first byte of a block: previous block
+        {'U', 170, 161, 1000, 9, 161},
+        {'U', 160, 1, 1000, 159, 1},
+        {'U', 1, 1, 1000, 160, -159},
+        // past 2^31-1 the block stays at the largest byte number
+        {'D', kMax, 2'147'483'521, kMax, 1, kMax},
+    };
+    for (const Case& c : cases) {
+        SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
+        s.HitPosition = c.hit;
+        SearchState first = s;
+        EXPECT_EQ(AdvancePosition(s, c.size), c.windowStart) << c.direction << c.hit;
+        EXPECT_EQ(s.BlockStart, c.nextBlock) << c.direction << c.hit;
+        EXPECT_EQ(FirstWindowStart(first, c.size), c.windowStart) << c.direction << c.hit;
+        EXPECT_EQ(first.BlockStart, c.nextBlock);
+    }
+}
+
+TEST(Scanner, FirstWindowOfANewSearch) {
+    struct Case {
+        char direction;
+        std::int32_t blockStart, size;
+        int windowStart;
+    };
+    const Case cases[] = {
+        {'D', 1, 320, 1}, {'U', 161, 320, 160}, {'U', 321, 321, 1},   {'U', 1, 1, 1},
+        {'U', 1, 0, 160}, {'U', 1, 1000, 160},  {'U', 961, 1000, 40},
+    };
+    for (const Case& c : cases) {
+        SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
+        EXPECT_EQ(FirstWindowStart(s, c.size), c.windowStart) << c.direction << c.blockStart;
+        EXPECT_EQ(s.BlockStart, c.blockStart);
+    }
+}
+
+TEST(Scanner, ProgressAndMessages) {
+    struct Case {
+        char direction;
+        std::int32_t blockStart, size;
+        int percent;
+    };
+    const Case cases[] = {
+        {'D', 1, 320, 0},
+        {'D', 161, 320, 50},
+        {'U', 161, 320, 50},
+        {'U', 1, 320, 100},
+        {'D', 2'147'483'521, kMax, 99},
+        {'U', 2'147'483'521, kMax, 1},
+        {'D', 1'073'741'921, kMax, 50},
+    };
+    for (const Case& c : cases) {
+        SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
+        s.LastPercent = -1;
+        int shown = -1;
+        UpdateProgress(s, c.size, [&](int p) { shown = p; });
+        EXPECT_EQ(shown, c.percent) << c.direction << c.blockStart;
+        EXPECT_EQ(s.LastPercent, c.percent);
+        shown = -1;
+        UpdateProgress(s, c.size, [&](int p) { shown = p; });
+        EXPECT_EQ(shown, -1) << "shown again without a change";
+    }
+
+    SearchState s = criteria('D', "x", true, false, 1);
+    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached.");
+    s.SearchDirection = u'U';
+    EXPECT_EQ(endOfDataMessage(s), "Top of data reached.");
+    s.CountMode = true;
+    s.OccurrenceCount = 3;
+    EXPECT_EQ(endOfDataMessage(s), "Top of data reached. Count = 3");
+    s.SearchDirection = u'D';
+    s.OccurrenceCount = 0;
+    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached. Count = 0");
+}
+
+// The largest file: sums of byte numbers pass 2^31-1 on its last page.
+TEST(Scanner, LargestFileLastPage) {
+    FixtureDir dir;
+    const QString path = dir.sparseFile("max.bin", kMax, kMax - 1, "Z");
+    const std::int32_t lastPage = 2'147'483'521;
+    SearchState s = runState(criteria('U', "Z", true, false, lastPage));
+    Recorded got = scan(s, path, kMax);
+    EXPECT_EQ(got.result.end, ScanEnd::Found);
+    EXPECT_EQ(s.HitPosition, kMax);
+    EXPECT_EQ(s.BlockStart, lastPage);
+    EXPECT_EQ(s.LastPercent, 1);
+
+    s.SearchDirection = u'D'; // FIND NEXT downward from the last byte
+    s = runState(s);
+    got = scan(s, path, kMax);
+    EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+    EXPECT_EQ(s.HitPosition, kMax); // no block was scanned
+    EXPECT_EQ(s.BlockStart, kMax);
+    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached.");
+}
+
+TEST(Scanner, CancelStopsBetweenBlocksWithTheirCount) {
+    FixtureDir dir;
+    QByteArray file(400'000, 'A');
+    const QString path = dir.file("a.bin", file);
+    // Dwelling in the bar's update makes the scan take its turns early.
+    const auto dwell = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(6)); };
+    for (char direction : {'D', 'U'}) {
+        SearchState s = runState(criteria(direction, "AAA", true, true, 1));
+        if (direction == 'U')
+            s.BlockStart = 399'841;
+        const SearchState before = s;
+        const Recorded got = scan(
+            s, path, 400'000, [](SearchState& st, int n) { st.CancelRequested = n == 3; }, dwell);
+        ASSERT_EQ(got.result.end, ScanEnd::Cancelled);
+        EXPECT_EQ(got.yields, 3);
+        EXPECT_EQ((s.BlockStart - 1) % 160, 0);
+        EXPECT_GT(s.BlockStart, 1);
+        EXPECT_LT(s.BlockStart, 399'841);
+        const Outcome want = literalScan(before, file, s.BlockStart);
+        EXPECT_EQ(want.state.OccurrenceCount, s.OccurrenceCount);
+        EXPECT_GT(s.OccurrenceCount, 0);
+        EXPECT_EQ(want.state.HitPosition, s.HitPosition);
+        EXPECT_EQ(want.state.LastPercent, s.LastPercent);
+        EXPECT_FALSE(s.MatchFound);
+    }
+}
+
+TEST(Scanner, YieldsBeforeTheFirstBlockButNotAfterEach) {
+    FixtureDir dir;
+    const QString path = dir.file("z.bin", QByteArray(1'600'000, '\0'));
+    SearchState s = runState(criteria('D', "x", false, true, 1));
+    bool cancelFirst = true;
+    Recorded got =
+        scan(s, path, 1'600'000, [&](SearchState& st, int) { st.CancelRequested = cancelFirst; });
+    EXPECT_EQ(got.result.end, ScanEnd::Cancelled);
+    EXPECT_EQ(s.BlockStart, 1);
+    cancelFirst = false;
+    s = runState(criteria('D', "x", false, true, 1));
+    got = scan(s, path, 1'600'000, [&](SearchState& st, int) { st.CancelRequested = cancelFirst; });
+    EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+    EXPECT_GE(got.yields, 1);
+    EXPECT_LT(got.yields, 200) << "10,000 blocks";
+}
+
+TEST(Scanner, FileThatCannotBeRead) {
+    FixtureDir dir;
+    const QString path = dir.file("gone.bin", "abc");
+    ASSERT_TRUE(QFile::remove(path));
+    SearchState s = runState(criteria('D', "a", true, false, 1));
+    const Recorded got = scan(s, path, 3);
+    EXPECT_EQ(got.result.end, ScanEnd::ReadFailed);
+    EXPECT_FALSE(got.result.error.isEmpty());
+    EXPECT_FALSE(s.MatchFound);
+}
+
+TEST(Scanner, FileShrinkingDuringTheRun) {
+    FixtureDir dir;
+    struct Case {
+        std::int64_t needleAt, truncateTo;
+        ScanEnd end;
+    };
+    // Truncated at the first turn of the event loop, before any byte was read.
+    const Case cases[] = {
+        {1'500'000, 700'000, ScanEnd::ReadFailed}, // the needle is gone
+        {100'000, 700'000, ScanEnd::Found},        // read before the end was reached
+        {1'500'000, 0, ScanEnd::ReadFailed},
+    };
+    for (const Case& c : cases) {
+        QByteArray file(2'000'000, '\0');
+        file.replace(static_cast<int>(c.needleAt - 1), 6, "NEEDLE");
+        const QString path = dir.file("shrinks.bin", file);
+        for (char direction : {'D', 'U'}) {
+            dir.file("shrinks.bin", file);
+            SearchState s = runState(
+                criteria(direction, "NEEDLE", true, false, direction == 'D' ? 1 : 1'999'841));
+            const Recorded got = scan(s, path, 2'000'000, [&](SearchState&, int n) {
+                if (n == 1)
+                    QFile::resize(path, c.truncateTo);
+            });
+            const ScanEnd end = direction == 'U' ? ScanEnd::ReadFailed : c.end;
+            EXPECT_EQ(got.result.end, end) << direction << c.needleAt;
+            if (end == ScanEnd::Found) {
+                EXPECT_EQ(s.HitPosition, c.needleAt);
+            } else {
+                EXPECT_FALSE(s.MatchFound);
+                EXPECT_FALSE(got.result.error.isEmpty());
+                EXPECT_LE(s.BlockStart, direction == 'U' ? 1'999'841 : c.truncateTo + 1);
+            }
+        }
+    }
+}
+
+TEST(Scanner, BytesPastTheSizeNeverMatch) {
+    // The file grew after its size was taken: the search ends at that size,
+    // and a match may not run on past it.
+    FixtureDir dir;
+    QByteArray file(1000, '.');
+    file.append("NEEDLE");
+    const QString path = dir.file("grown.bin", file);
+    for (char direction : {'D', 'U'})
+        for (std::int32_t size : {1000, 1003}) {
+            SearchState s =
+                runState(criteria(direction, "NEEDLE", true, false, direction == 'D' ? 1 : 961));
+            const Recorded got = scan(s, path, size);
+            EXPECT_EQ(got.result.end, ScanEnd::EndOfData) << direction << size;
+        }
+}
+
+} // namespace
