@@ -7,8 +7,6 @@
 #include "platform/twips.h"
 
 #include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
 
 namespace {
 
@@ -90,7 +88,6 @@ void frmFind::buildControls() {
     cbxString->setCompleter(nullptr);
     cbxString->setInsertPolicy(QComboBox::NoInsert);
     cbxString->setDuplicatesEnabled(true);
-    cbxString->lineEdit()->installEventFilter(this);
 
     Frame1 = place(new QGroupBox(QStringLiteral("Mode: "), this), "Frame1", 720, 960, 1815, 1095);
     optAscii =
@@ -155,20 +152,6 @@ bool frmFind::event(QEvent* event) {
 
 void frmFind::Form_Activate() {
     cbxString->setFocus();
-}
-
-bool frmFind::eventFilter(QObject* watched, QEvent* event) {
-    // Enter in the text presses &OK directly. The combo box would otherwise
-    // look the typed text up in its list first, ignoring case, and could put
-    // a remembered entry in place of what was typed.
-    if (watched == cbxString->lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            cmdOK->click();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmFind::reject() {}

@@ -67,7 +67,6 @@ class frmFind : public QDialog {
 
   protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void buildControls();

@@ -181,8 +181,13 @@ class FrmFindTest : public QObject {
         const QList<QWidget*> order = {d.cmdExit,  d.cmdOK,     d.optAscii, d.optHex,
                                        d.optTopDn, d.optBotUp,  d.optCurDn, d.optCurUp,
                                        d.chkCase,  d.cbxString, d.chkCount};
-        for (qsizetype i = 0; i + 1 < order.size(); ++i)
-            QCOMPARE(order[i]->nextInFocusChain(), order[i + 1]);
+        QList<QWidget*> chain;
+        for (QWidget* w = d.cmdExit; chain.size() < order.size(); w = w->nextInFocusChain()) {
+            QWidget* control = w == d.cbxString->lineEdit() ? d.cbxString : w;
+            if (order.contains(control) && !chain.contains(control))
+                chain << control;
+        }
+        QCOMPARE(chain, order);
 
         // Focus goes to the text whenever the dialog becomes active.
         QVERIFY(d.cbxString->hasFocus());

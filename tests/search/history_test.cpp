@@ -44,7 +44,7 @@ QStringList texts(const SearchHistory& h) {
 TEST(SearchHistory, RecordingOrdersTheSlots) {
     struct Case {
         QStringList searches;
-        QStringList slots;
+        QStringList expected;
     };
     const Case cases[] = {
         {{"a"}, {"a"}},
@@ -60,7 +60,7 @@ TEST(SearchHistory, RecordingOrdersTheSlots) {
         {{"abc", "ABC", " abc", "abc "}, {"abc ", " abc", "ABC", "abc"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(texts(recorded(c.searches)), c.slots) << c.searches.join(',').toStdString();
+        EXPECT_EQ(texts(recorded(c.searches)), c.expected) << c.searches.join(',').toStdString();
     }
 }
 
