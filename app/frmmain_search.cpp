@@ -88,10 +88,14 @@ void frmMain::RunSearch() {
     if (!unloading_) {
         if (result.end == ScanEnd::EndOfData)
             services_.prompts.information(this, mainCaption(), endOfDataMessage(s));
-        else if (result.end == ScanEnd::ReadFailed)
+        else if (result.end == ScanEnd::ReadFailed) {
+            QString reason = result.error;
+            while (reason.endsWith(QLatin1Char('.')))
+                reason.chop(1);
             services_.prompts.critical(this, mainCaption(),
                                        QStringLiteral("The file \"%1\" could not be searched: %2.")
-                                           .arg(state_.fileSession.FilePath, result.error));
+                                           .arg(state_.fileSession.FilePath, reason));
+        }
     }
 
     cmdCancel->setEnabled(false);

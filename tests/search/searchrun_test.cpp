@@ -94,7 +94,7 @@ class SearchRunTest : public QObject {
         return out;
     }
 
-private slots:
+  private slots:
     void init() {
         fakes = std::make_unique<FakeServices>();
         state = std::make_unique<AppState>();
@@ -179,17 +179,17 @@ private slots:
         QTest::addColumn<QString>("goTo");
         QTest::addColumn<QString>("message");
         const QByteArray lines = QByteArray(300, 'x') + "\r\n" + QByteArray(50, 'y') + "\r\n";
-        QTest::newRow("hex bottom up") << lines << QStringLiteral(" 0d0a") << true << "optBotUp"
-                                       << false << QStringLiteral("Searching for (hex) ... 0D0A")
-                                       << QStringLiteral("353") << QString();
+        QTest::newRow("hex bottom up")
+            << lines << QStringLiteral(" 0d0a") << true << "optBotUp" << false
+            << QStringLiteral("Searching for (hex) ... 0D0A") << QStringLiteral("353") << QString();
         QTest::newRow("count overlapping")
             << QByteArray("..AAAA..AAA") << QStringLiteral("AAA") << false << "optTopDn" << true
             << QStringLiteral("Searching for  ... AAA") << QStringLiteral("1")
             << QStringLiteral("Bottom of data reached. Count = 3");
-        QTest::newRow("count none") << QByteArray("abc") << QStringLiteral("zz") << false
-                                    << "optTopDn" << true << QStringLiteral("Searching for  ... zz")
-                                    << QStringLiteral("1")
-                                    << QStringLiteral("Bottom of data reached. Count = 0");
+        QTest::newRow("count none")
+            << QByteArray("abc") << QStringLiteral("zz") << false << "optTopDn" << true
+            << QStringLiteral("Searching for  ... zz") << QStringLiteral("1")
+            << QStringLiteral("Bottom of data reached. Count = 0");
         QTest::newRow("not found upward")
             << QByteArray("abc") << QStringLiteral("zz") << false << "optBotUp" << false
             << QStringLiteral("Searching for  ... zz") << QStringLiteral("1")
@@ -246,16 +246,6 @@ private slots:
         checkIdle(false);
     }
 
-    void closingTheWindowDuringARun() {
-        open(dir->sparseFile(QStringLiteral("big.bin"), std::int64_t{1} << 30));
-        duringRun = [this] { window->close(); };
-        find({QStringLiteral("absent")});
-        QCOMPARE(seen.runs, 1);
-        QCOMPARE(messages(), QStringList());
-        QVERIFY(window->progressWindow() == nullptr);
-        QVERIFY(!window->searchRunning());
-    }
-
     void unreadableFileIsReported() {
         const QString path = dir->file(QStringLiteral("gone.bin"), QByteArray(400, 'a'));
         open(path);
@@ -281,6 +271,18 @@ private slots:
         QCOMPARE(seen.runs, 1); // no second run
         QVERIFY(!window->cmdFNext->isEnabled());
         QVERIFY(window->cmdFind->isEnabled());
+    }
+
+    // Last: closing the main window asks the application to quit, which
+    // ends every later event loop, the criteria dialog's included.
+    void closingTheWindowDuringARun() {
+        open(dir->sparseFile(QStringLiteral("big.bin"), std::int64_t{1} << 30));
+        duringRun = [this] { window->close(); };
+        find({QStringLiteral("absent")});
+        QCOMPARE(seen.runs, 1);
+        QCOMPARE(messages(), QStringList());
+        QVERIFY(window->progressWindow() == nullptr);
+        QVERIFY(!window->searchRunning());
     }
 };
 
