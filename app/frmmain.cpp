@@ -402,7 +402,11 @@ void frmMain::txtHex_DblClick() {
     if (details_) {
         details_->activateWindow();
         details_->raise();
-        details_->setFocus();
+        // The control that last had the focus there gets it, at first its close button.
+        if (QWidget* control = details_->focusWidget())
+            control->setFocus();
+        else
+            details_->setFocus();
     }
 }
 

@@ -1,8 +1,170 @@
 #include "details/frmexam.h"
 
-frmExam::frmExam(AppState& state, QWidget* mainWindow)
-    : QDialog(nullptr), state_(state), mainWindow_(mainWindow) {
-    setObjectName(QStringLiteral("frmExam"));
+#include "app/appstate.h"
+#include "details/notations.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+const QStringList kRowCaptions = {QStringLiteral("Byte#=>"), QStringLiteral("Ascii=>"),
+                                  QStringLiteral("Hex=>"),   QStringLiteral("Dec=>"),
+                                  QStringLiteral("Oct=>"),   QStringLiteral("Bin=>")};
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    b->setFont(platform::fixedsysFont());
+    return b;
 }
 
-void frmExam::ShowDetails(const QString&) {}
+// Pixels of a grid column that holds text of this width, as SetDetailCell sizes it.
+int columnPixels(const QFontMetrics& fm, const QString& text) {
+    return platform::twipsToPixels(platform::pixelsToTwips(fm.horizontalAdvance(text)) + 50);
+}
+
+// The window's face: the dialog face, in the narrower Arial-metric face where
+// that is installed (nearer the classic dialog face's widths), and lowered in
+// half points until a whole group of eight fits the grid without scrolling.
+QFont detailsFont(Grid* grid) {
+    QFont font = platform::sansSerifFont(8.25, false);
+    if (QFontDatabase::hasFamily(QStringLiteral("Liberation Sans")))
+        font.setFamily(QStringLiteral("Liberation Sans"));
+    grid->ensurePolished();
+    const QRect room = grid->contentsRect();
+    while (font.pointSizeF() > 6) {
+        const QFontMetrics fm(font);
+        int captions = 0;
+        for (const QString& caption : kRowCaptions)
+            captions = std::max(captions, columnPixels(fm, caption));
+        int byteColumn = 0;
+        for (const QString& widest : {QStringLiteral("0000 0000"), QStringLiteral("8888888")})
+            byteColumn = std::max(byteColumn, columnPixels(fm, widest));
+        const int width = captions + 8 * byteColumn + 1;
+        const int height = static_cast<int>(kRowCaptions.size()) * Grid::rowHeightFor(fm);
+        if (width <= room.width() && height <= room.height())
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
+}
+
+} // namespace
+
+frmExam::frmExam(AppState& state, QWidget* mainWindow)
+    : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
+      mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("frmExam"));
+    setWindowTitle(QStringLiteral("Tarvo Details ..."));
+    setModal(false);
+    setFixedSize(platform::twipsSize(8115, 2265));
+
+    Grid1 = new Grid(this);
+    Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setGeometry(platform::twipsRect(240, 180, 7575, 1515));
+    // The grid and the measuring label take the window's face.
+    setFont(detailsFont(Grid1));
+    Grid1->setRows(6);
+    Grid1->setCols(1);
+    Grid1->setFixedRows(1);
+    Grid1->setFixedCols(1);
+
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("&Close"), {6600, 1800, 1215, 375});
+    cmdPrint = makeButton(this, "cmdPrint", QStringLiteral("&Print"), {5280, 1800, 1215, 375});
+
+    lblSize = new QLabel(this);
+    lblSize->setObjectName(QStringLiteral("lblSize"));
+    lblSize->setTextFormat(Qt::PlainText);
+    lblSize->move(platform::twipsToPixels(960), platform::twipsToPixels(180));
+    lblSize->hide();
+
+    setTabOrder(cmdExit, Grid1);
+    setTabOrder(Grid1, cmdPrint);
+
+    connect(cmdExit, &QPushButton::clicked, this, &frmExam::cmdExit_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmExam::cmdPrint_Click);
+}
+
+void frmExam::Form_Load() {
+    loaded_ = true;
+    Grid1->setFixedAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    for (int row = 0; row < static_cast<int>(kRowCaptions.size()); ++row)
+        SetDetailCell(row, 0, kRowCaptions[row]);
+    cmdExit->setFocus();
+    move(platform::twipsToPixels(300), platform::twipsToPixels(1515));
+    show();
+}
+
+void frmExam::SetDetailCell(int row, int col, const QString& text) {
+    Grid1->setCurrentCell(row, col);
+    lblSize->setText(text);
+    lblSize->adjustSize();
+    const int wanted = platform::pixelsToTwips(lblSize->width()) + 50;
+    if (wanted > Grid1->colWidth(col))
+        Grid1->setColWidth(col, wanted);
+    Grid1->setText(text);
+}
+
+void frmExam::ShowDetails(const QString& byteLabel) {
+    bool ok = false;
+    const qlonglong parsed = byteLabel.trimmed().toLongLong(&ok);
+    // Only a byte number is detailed; anything else leaves the window as it is.
+    if (!ok || parsed < 1 || parsed > INT32_MAX)
+        return;
+    const auto n = static_cast<std::int32_t>(parsed);
+
+    if (!loaded_)
+        Form_Load();
+
+    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int left = screenRect.x() + screenRect.width() - frameGeometry().width();
+
+    Grid1->setFixedCols(0);
+    Grid1->setCols(1);
+
+    const bool lowerPart = std::int64_t{n} - state_.PageStart > 80;
+    const int mainHeight = mainWindow_ ? mainWindow_->frameGeometry().height() : 0;
+    const int top = screenRect.y() + (lowerPart ? 0 : mainHeight - frameGeometry().height());
+    move(left, top);
+
+    const std::int32_t first = (n - 1) / 8 * 8 + 1;
+    const int p = ((n - 1) % PageSize) / 8 * 8 + 1;
+    for (int i = 0; i < 8; ++i) {
+        if (std::int64_t{first} + i > state_.fileSession.FileSize)
+            break;
+        const int col = i + 1;
+        Grid1->setCols(col + 1);
+        Grid1->setFixedAlignment(col, Qt::AlignCenter);
+        Grid1->setColAlignment(col, Qt::AlignCenter);
+        SetDetailCell(0, col, QString::number(std::int64_t{first} + i));
+        const std::uint8_t v = state_.PageBuffer[static_cast<std::size_t>(p - 1 + i)];
+        SetDetailCell(1, col, details::asciiNotation(v));
+        SetDetailCell(2, col, details::hexNotation(v));
+        SetDetailCell(3, col, details::decNotation(v));
+        SetDetailCell(4, col, details::octNotation(v));
+        SetDetailCell(5, col, details::binNotation(v));
+    }
+    Grid1->setFixedCols(1);
+}
+
+void frmExam::cmdExit_Click() {
+    close();
+}
+
+void frmExam::cmdPrint_Click() {}
+
+void frmExam::keyPressEvent(QKeyEvent* event) {
+    // No close box and no cancel button: Escape does not close this window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,18 +1,43 @@
 #pragma once
 #include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <cstdint>
+
+#include "details/grid.h"
 
 struct AppState;
 
-// The byte details window: one group of eight bytes in five notations.
+// The byte details window: one group of eight bytes in five notations,
+// modeless, at the right edge of the screen beside the main window.
 class frmExam : public QDialog {
     Q_OBJECT
-public:
+  public:
     frmExam(AppState& state, QWidget* mainWindow);
+
     // Fills the window with the group of the byte numbered in byteLabel and
-    // places it at the right edge of the screen.
+    // places it at the right edge of the screen; opens it first if needed.
     void ShowDetails(const QString& byteLabel);
 
-private:
+    // Writes text into a cell of Grid1 and widens the column to fit it.
+    void SetDetailCell(int row, int col, const QString& text);
+
+    // The controls.
+    Grid* Grid1;
+    QPushButton* cmdExit;
+    QPushButton* cmdPrint;
+    QLabel* lblSize;
+
+    // Handlers.
+    void Form_Load();
+    void cmdExit_Click();
+    void cmdPrint_Click();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
     AppState& state_;
     QWidget* mainWindow_;
+    bool loaded_ = false;
 };

@@ -30,6 +30,8 @@ std::array<char16_t, 256> buildTable() {
             table[code] = u'\u2302';
         else if (code >= 0x80 && code < 0xA0)
             table[code] = kWin1252High[code - 0x80];
+        else if (code == 0xAD)
+            table[code] = u'\u2010'; // the soft hyphen is drawn with no width at all
         else
             table[code] = static_cast<char16_t>(code);
     }

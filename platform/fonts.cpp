@@ -18,6 +18,9 @@ QFont fixedsysFont() {
     font.setFixedPitch(true);
     font.setPointSizeF(9);
     font.setKerning(false);
+    // Whole-pixel advances: unhinted, the face advances 7.22 pixels a cell and
+    // the columns drift away from the cell that the font metrics report.
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

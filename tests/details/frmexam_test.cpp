@@ -1,0 +1,266 @@
+// The byte details window, opened from the real main window.
+#include "app/frmmain.h"
+#include "details/frmexam.h"
+#include "details/notations.h"
+#include "platform/fonts.h"
+#include "platform/twips.h"
+#include "tests/fakes.h"
+#include "tests/fixtures.h"
+#include "view/byteview.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+
+class FrmExamTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeServices> fakes;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<frmMain> window;
+    std::unique_ptr<FixtureDir> dir;
+
+    void open(const QString& path) {
+        fakes->files.next.push_back(path);
+        window->cmdFile_Click();
+    }
+    void goTo(int n) {
+        window->txtGoTo->setText(QString::number(n));
+        window->cmdGoTo_Click();
+    }
+    // The double-click over byte n, with the label showing it and a press seen.
+    frmExam* detailsOf(int n) {
+        window->lblByte->setText(QString::number(n));
+        state->DetailsArmed = true;
+        window->txtHex_DblClick();
+        return window->detailsWindow();
+    }
+    static QStringList column(const Grid* grid, int col) {
+        QStringList texts;
+        for (int row = 0; row < grid->rows(); ++row)
+            texts << grid->textAt(row, col);
+        return texts;
+    }
+    static QStringList notations(std::uint8_t v) {
+        return {details::asciiNotation(v), details::hexNotation(v), details::decNotation(v),
+                details::octNotation(v), details::binNotation(v)};
+    }
+
+  private slots:
+    void init() {
+        fakes = std::make_unique<FakeServices>();
+        state = std::make_unique<AppState>();
+        window = std::make_unique<frmMain>(*state, fakes->services);
+        window->Form_Load();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        dir = std::make_unique<FixtureDir>();
+    }
+    void cleanup() {
+        window.reset();
+        state.reset();
+        fakes.reset();
+        dir.reset();
+    }
+
+    void theDesignedWindow() {
+        open(dir->file("c.bin", countingBytes(1000)));
+        frmExam* d = detailsOf(1);
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCOMPARE(d->objectName(), QStringLiteral("frmExam"));
+        QCOMPARE(d->windowTitle(), QStringLiteral("Tarvo Details ..."));
+        QCOMPARE(d->size(), platform::twipsSize(8115, 2265));
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QCOMPARE(d->windowType(), Qt::Tool);
+        const Qt::WindowFlags flags = d->windowFlags();
+        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint)));
+        QVERIFY(!d->isModal());
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QCOMPARE(d->Grid1->objectName(), QStringLiteral("Grid1"));
+        QCOMPARE(d->Grid1->geometry(), platform::twipsRect(240, 180, 7575, 1515));
+        QCOMPARE(d->cmdExit->objectName(), QStringLiteral("cmdExit"));
+        QCOMPARE(d->cmdExit->text(), QStringLiteral("&Close"));
+        QCOMPARE(d->cmdExit->geometry(), platform::twipsRect(6600, 1800, 1215, 375));
+        QCOMPARE(d->cmdPrint->objectName(), QStringLiteral("cmdPrint"));
+        QCOMPARE(d->cmdPrint->text(), QStringLiteral("&Print"));
+        QCOMPARE(d->cmdPrint->geometry(), platform::twipsRect(5280, 1800, 1215, 375));
+        for (QPushButton* b : {d->cmdExit, d->cmdPrint}) {
+            QCOMPARE(b->font(), platform::fixedsysFont());
+            QVERIFY(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) <
+                    b->width() - 8);
+        }
+        QCOMPARE(d->lblSize->objectName(), QStringLiteral("lblSize"));
+        QVERIFY(!d->lblSize->isVisible());
+
+        // The heading column and row.
+        QCOMPARE(column(d->Grid1, 0),
+                 QStringList({"Byte#=>", "Ascii=>", "Hex=>", "Dec=>", "Oct=>", "Bin=>"}));
+        QCOMPARE(d->Grid1->fixedRows(), 1);
+        QCOMPARE(d->Grid1->fixedCols(), 1);
+        QCOMPARE(d->Grid1->fixedAlignment(0) & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+        for (int col = 1; col < d->Grid1->cols(); ++col) {
+            QCOMPARE(d->Grid1->fixedAlignment(col) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+            QCOMPARE(d->Grid1->colAlignment(col) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        }
+
+        // The close button has the focus, and Tab goes on to the grid and the print button.
+        QTRY_COMPARE(QApplication::focusWidget(), d->cmdExit);
+        QList<QWidget*> chain;
+        for (QWidget* w = d->cmdExit; chain.size() < 3; w = w->nextInFocusChain())
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w;
+        QCOMPARE(chain, (QList<QWidget*>{d->cmdExit, d->Grid1, d->cmdPrint}));
+    }
+
+    void theGroupInFiveNotations() {
+        QByteArray bytes = countingBytes(1000);
+        const char codes[8] = {65, 0, 10, char(255), 8, 9, 13, 127};
+        bytes.replace(168, 8, codes, 8); // bytes 169 to 176
+        open(dir->file("n.bin", bytes));
+        goTo(170);
+        frmExam* d = detailsOf(172);
+        QCOMPARE(d->Grid1->cols(), 9);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(column(d->Grid1, i + 1), QStringList{QString::number(169 + i)} +
+                                                  notations(static_cast<std::uint8_t>(codes[i])));
+        QCOMPARE(column(d->Grid1, 1), QStringList({"169", "A", "41", "065", "101", "0100 0001"}));
+        QCOMPARE(column(d->Grid1, 4).mid(2), QStringList({"FF", "255", "377", "1111 1111"}));
+    }
+
+    void theLastByteOfAPageAndAGroupAtTheEndOfTheFile() {
+        open(dir->file("p.bin", countingBytes(1000)));
+        frmExam* d = detailsOf(160);
+        QCOMPARE(d->Grid1->cols(), 9);
+        QCOMPARE(d->Grid1->textAt(0, 1), QStringLiteral("153"));
+        QCOMPARE(d->Grid1->textAt(0, 8), QStringLiteral("160"));
+        QCOMPARE(d->Grid1->textAt(3, 8), QStringLiteral("159")); // byte 160 holds code 159
+
+        open(dir->file("three.bin", QByteArray("xyz")));
+        d = detailsOf(2);
+        QCOMPARE(d->Grid1->cols(), 4);
+        QCOMPARE(column(d->Grid1, 0).first(), QStringLiteral("Byte#=>"));
+        for (int col = 1; col <= 3; ++col)
+            QCOMPARE(d->Grid1->textAt(0, col), QString::number(col));
+        QCOMPARE(d->Grid1->textAt(1, 3), QStringLiteral("z"));
+        QCOMPARE(d->Grid1->fixedCols(), 1);
+    }
+
+    void itStandsAtTheRightEdgeLevelWithTheMainWindowOrAtTheTop_data() {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<bool>("atTop");
+        QTest::newRow("offset 0") << 161 << false;
+        QTest::newRow("offset 80") << 241 << false;
+        QTest::newRow("offset 81") << 242 << true;
+        QTest::newRow("offset 159") << 320 << true;
+    }
+    void itStandsAtTheRightEdgeLevelWithTheMainWindowOrAtTheTop() {
+        QFETCH(int, byte);
+        QFETCH(bool, atTop);
+        open(dir->file("m.bin", countingBytes(1000)));
+        goTo(byte);
+        QCOMPARE(state->PageStart, 161);
+        frmExam* d = detailsOf(byte);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QRect screen = window->screen()->geometry();
+        const QRect outer = d->frameGeometry();
+        QCOMPARE(outer.x(), screen.x() + screen.width() - outer.width());
+        QCOMPARE(outer.y(), atTop ? screen.y()
+                                  : screen.y() + window->frameGeometry().height() - outer.height());
+    }
+
+    void aSecondDoubleClickRefillsAndMovesTheSameWindow() {
+        open(dir->file("s.bin", countingBytes(1000)));
+        frmExam* first = detailsOf(100); // offset 99: at the top
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QCOMPARE(first->frameGeometry().y(), 0);
+        const int captionWidth = first->Grid1->colWidth(0);
+        QPointer<frmExam> kept = first;
+        frmExam* second = detailsOf(3); // offset 2: level with the main window's bottom
+        QCOMPARE(second, first);
+        QVERIFY(kept);
+        QCOMPARE(second->Grid1->textAt(0, 1), QStringLiteral("1"));
+        QCOMPARE(second->Grid1->textAt(0, 8), QStringLiteral("8"));
+        QCOMPARE(second->Grid1->colWidth(0), captionWidth);
+        QCOMPARE(column(second->Grid1, 0).last(), QStringLiteral("Bin=>"));
+        QVERIFY(second->frameGeometry().y() > 0);
+        int detailsWindows = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmExam*>(w))
+                ++detailsWindows;
+        QCOMPARE(detailsWindows, 1);
+    }
+
+    void everyCellShowsWholeWithoutScrolling() {
+        open(dir->file("w.bin", countingBytes(9000)));
+        goTo(8999);
+        frmExam* d = detailsOf(8990); // bytes 8985 to 8992, binary texts in every column
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        Grid* g = d->Grid1;
+        QCOMPARE(g->cols(), 9);
+        QApplication::processEvents();
+        const QFontMetrics fm = g->fontMetrics();
+        int totalWidth = 0;
+        for (int col = 0; col < g->cols(); ++col) {
+            totalWidth += g->columnWidth(col);
+            for (int row = 0; row < g->rows(); ++row) {
+                const QString text = g->textAt(row, col);
+                // The cell's room: its width less the grid line and the text margins.
+                QVERIFY2(fm.horizontalAdvance(text) <=
+                             g->columnWidth(col) - 1 - 2 * Grid::TextMargin,
+                         qPrintable(text));
+                QVERIFY(fm.height() <= g->rowHeight(row) - 1);
+            }
+        }
+        QVERIFY(totalWidth <= g->viewport()->width());
+        QVERIFY(g->rowHeight(0) * g->rows() <= g->viewport()->height());
+        QVERIFY(!g->horizontalScrollBar()->isVisible());
+        QVERIFY(!g->verticalScrollBar()->isVisible());
+        // A column only grows.
+        const int width = g->colWidth(1);
+        d->SetDetailCell(2, 1, QStringLiteral("1"));
+        QCOMPARE(g->colWidth(1), width);
+        QCOMPARE(g->textAt(2, 1), QStringLiteral("1"));
+        d->SetDetailCell(2, 1, QStringLiteral("a much longer text"));
+        QVERIFY(g->colWidth(1) > width);
+        QVERIFY(fm.horizontalAdvance(QStringLiteral("a much longer text")) <=
+                g->columnWidth(1) - 1 - 2 * Grid::TextMargin);
+    }
+
+    void closeAndPrint() {
+        open(dir->file("x.bin", countingBytes(100)));
+        QPointer<frmExam> d = detailsOf(5);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QTest::mouseClick(d->cmdPrint, Qt::LeftButton);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(d && d->isVisible());
+        QVERIFY(fakes->printer.printed.empty());
+        QVERIFY(fakes->prompts.shown.empty());
+        QTest::mouseClick(d->cmdExit, Qt::LeftButton);
+        QTRY_VERIFY(!d);
+        QVERIFY(!window->detailsWindow());
+
+        // Opened again, it starts from the designed window.
+        d = detailsOf(50);
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->Grid1->textAt(0, 1), QStringLiteral("49"));
+        QCOMPARE(column(d->Grid1, 0).first(), QStringLiteral("Byte#=>"));
+        // Alt+C closes it as well.
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QTest::keyClick(d, Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!d);
+
+        // The main window's close takes it along.
+        d = detailsOf(7);
+        QVERIFY(d && d->isVisible());
+        window->close();
+        QTRY_VERIFY(!d);
+    }
+};
+
+QTEST_MAIN(FrmExamTest)
+#include "frmexam_test.moc"
