@@ -67,6 +67,7 @@ frmExam::frmExam(AppState& state, QWidget* mainWindow)
 
     Grid1 = new Grid(this);
     Grid1->setObjectName(QStringLiteral("Grid1"));
+    Grid1->setAccessibleName(QStringLiteral("Byte details"));
     Grid1->setGeometry(platform::twipsRect(240, 180, 7575, 1515));
     // The grid and the measuring label take the window's face.
     setFont(detailsFont(Grid1));

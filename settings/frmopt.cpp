@@ -54,6 +54,7 @@ frmOpt::frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChoos
 
     txtSample = new QPlainTextEdit(this);
     txtSample->setObjectName(QStringLiteral("txtSample"));
+    txtSample->setAccessibleName(QStringLiteral("Colour sample"));
     txtSample->setGeometry(platform::twipsRect(540, 1320, 5775, 1455));
     txtSample->setFont(platform::courierNewFont(12, true));
     txtSample->setReadOnly(true);
