@@ -145,10 +145,12 @@ struct Found {
 
 class Scan {
   public:
+    // The criteria are taken once: they stay fixed for the whole run.
     Scan(SearchState& state, std::int64_t size, const ScanHooks& hooks)
         : state_(state), size_(size), hooks_(hooks), up_(isUpward(state)),
-          pattern_(reinterpret_cast<const unsigned char*>(state.SearchPattern.constData()),
-                   static_cast<std::size_t>(state.SearchPattern.size())),
+          matchCase_(state.MatchCase), count_(state.CountMode), patternBytes_(state.SearchPattern),
+          pattern_(reinterpret_cast<const unsigned char*>(patternBytes_.constData()),
+                   static_cast<std::size_t>(patternBytes_.size())),
           m_(static_cast<std::int64_t>(pattern_.size())), cursor_{state.BlockStart,
                                                                   state.HitPosition} {}
 
@@ -185,7 +187,7 @@ class Scan {
             }
             const Segment seg = segment();
             const Found found = search(seg);
-            if (state_.CountMode) {
+            if (count_) {
                 state_.OccurrenceCount = saturated(state_.OccurrenceCount + found.count);
             } else if (found.any) {
                 cursor_.blockStart = seg.origin + (found.position - seg.origin) / kBlock * kBlock;
@@ -258,9 +260,9 @@ class Scan {
             return found;
         const std::int64_t textEnd = std::min(to + m_ - 1, buffer_.hi());
         const platform::ByteView text = buffer_.text(low, textEnd);
-        const auto forward = state_.MatchCase ? platform::QInstr : platform::QInstr2;
+        const auto forward = matchCase_ ? platform::QInstr : platform::QInstr2;
 
-        if (state_.CountMode || !up_) {
+        if (count_ || !up_) {
             auto at = static_cast<std::int32_t>(from - low + 1);
             for (;;) {
                 const std::int32_t p = forward(at, text, pattern_);
@@ -268,7 +270,7 @@ class Scan {
                     break;
                 const std::int64_t position = low + p - 1;
                 if (inWindow(seg, position)) {
-                    if (!state_.CountMode)
+                    if (!count_)
                         return {true, position, 0};
                     ++found.count;
                 }
@@ -277,7 +279,7 @@ class Scan {
             return found;
         }
 
-        const auto backward = state_.MatchCase ? platform::QInstrB : platform::QInstrB2;
+        const auto backward = matchCase_ ? platform::QInstrB : platform::QInstrB2;
         auto end = static_cast<std::int32_t>(to - low + m_); // occurrences ending by here
         for (;;) {
             const std::int32_t p = backward(end, text, pattern_);
@@ -294,6 +296,9 @@ class Scan {
     const std::int64_t size_;
     const ScanHooks& hooks_;
     const bool up_;
+    const bool matchCase_;
+    const bool count_;
+    const QByteArray patternBytes_;
     const platform::ByteView pattern_;
     const std::int64_t m_;
     Cursor cursor_;
