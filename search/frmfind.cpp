@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 
 #include <QEvent>
+#include <QLineEdit>
 
 namespace {
 
@@ -82,7 +83,11 @@ void frmFind::buildControls() {
 
     cbxString = place(new QComboBox(this), "cbxString", 2340, 240, 4152, 348);
     cbxString->setEditable(true);
+    // On Linux a combo box reads out its text as its name: the edit field
+    // carries the name, and the label in front of it labels the box.
     cbxString->setAccessibleName(QStringLiteral("Search string"));
+    cbxString->lineEdit()->setAccessibleName(QStringLiteral("Search string"));
+    Label1->setBuddy(cbxString);
     // The text is exactly what was typed: no completion, nothing inserted,
     // the list in history order.
     cbxString->setCompleter(nullptr);

@@ -1,0 +1,307 @@
+"""Drives the built TARVO as a person would: a private X server, real key
+presses and clicks through xdotool, and what the windows show read back
+through the accessibility bus (AT-SPI).
+
+Run inside `dbus-run-session` so that the accessibility bus is private to the
+test. Every wait is bounded; TARVO_E2E_TIMEOUT_SCALE stretches the bounds for
+slow builds (sanitizers).
+"""
+
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SCALE = float(os.environ.get("TARVO_E2E_TIMEOUT_SCALE", "1"))
+SKIP = 77  # ctest's SKIP_RETURN_CODE for these tests
+
+
+class Failure(Exception):
+    pass
+
+
+def log(*args):
+    print("[e2e]", *args, flush=True)
+
+
+def skip(reason):
+    print(f"SKIPPED: {reason}", flush=True)
+    sys.exit(SKIP)
+
+
+def require_tools():
+    for tool in ("Xvfb", "xdotool", "dbus-daemon"):
+        if shutil.which(tool) is None:
+            skip(f"{tool} is not installed (scripts/setup.sh installs it)")
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        raise Failure("no session bus: run this script inside dbus-run-session")
+    try:
+        import pyatspi  # noqa: F401
+    except ImportError:
+        skip("python3-pyatspi is not installed for this python (scripts/setup.sh installs it)")
+
+
+def wait_for(what, predicate, timeout=10.0, interval=0.05):
+    """Polls predicate() until it returns something true; errors count as
+    'not yet' (a window may vanish while it is read)."""
+    deadline = time.monotonic() + timeout * SCALE
+    last_error = None
+    while True:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except Exception as e:  # AT-SPI raises on objects that went away
+            last_error = e
+        if time.monotonic() > deadline:
+            extra = f" (last error: {last_error})" if last_error else ""
+            raise Failure(f"timed out after {timeout * SCALE:.0f} s waiting for {what}{extra}")
+        time.sleep(interval)
+
+
+class XServer:
+    """An Xvfb on the first free display, found by Xvfb itself (-displayfd)."""
+
+    def __init__(self, size="1280x1024x24"):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp",
+             "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            start_new_session=True)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 30
+        while not number.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([read_end], [], [], max(left, 0))
+            if not ready:
+                self.stop()
+                raise Failure("Xvfb did not report its display within 30 s")
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                self.stop()
+                raise Failure("Xvfb exited before it reported its display")
+            number += chunk
+        os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        log("X server on", self.display, size)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(10)
+
+
+class Tarvo:
+    """One run of the program on the given X server."""
+
+    def __init__(self, binary, xserver, config_home, extra_env=None, log_path=None):
+        import pyatspi
+        self.pyatspi = pyatspi
+        self.x = xserver
+        env = dict(os.environ)
+        env.update({
+            "DISPLAY": xserver.display,
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "XDG_CONFIG_HOME": config_home,
+        })
+        env.pop("WAYLAND_DISPLAY", None)
+        env.update(extra_env or {})
+        self.env = env
+        # Start the accessibility bus before the program, so that Qt finds it
+        # at start-up instead of waiting for it to appear.
+        pyatspi.Registry.getDesktop(0).childCount
+        self.log_path = log_path or os.path.join(config_home, "tarvo.log")
+        self.log_file = open(self.log_path, "w")
+        self.proc = subprocess.Popen([binary], env=env, stdout=self.log_file,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+        log("started", binary, "pid", self.proc.pid)
+
+    # ---- process ----
+    def wait_exit(self, timeout=20.0):
+        try:
+            return self.proc.wait(timeout * SCALE)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"TARVO did not end within {timeout * SCALE:.0f} s")
+
+    def kill(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGTERM)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, signal.SIGKILL)
+                self.proc.wait(10)
+        self.log_file.close()
+
+    def output(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+    # ---- accessibility tree ----
+    def app(self):
+        if self.proc.poll() is not None:
+            raise Failure(f"TARVO ended (status {self.proc.returncode}):\n{self.output()}")
+        for app in self.pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.proc.pid:
+                return app
+        return None
+
+    def windows(self):
+        app = self.app()
+        return [app.getChildAtIndex(i) for i in range(app.childCount)] if app else []
+
+    def window(self, caption):
+        for w in self.windows():
+            if w is not None and w.name == caption and self.showing(w):
+                return w
+        return None
+
+    def wait_window(self, caption, timeout=15.0):
+        return wait_for(f'the window "{caption}"', lambda: self.window(caption), timeout)
+
+    def wait_window_gone(self, caption, timeout=15.0):
+        wait_for(f'the window "{caption}" to close', lambda: self.window(caption) is None, timeout)
+
+    def showing(self, acc):
+        return acc.getState().contains(self.pyatspi.STATE_SHOWING)
+
+    def find_all(self, root, predicate, max_depth=8):
+        """Every descendant for which predicate holds; the contents of lists,
+        trees and tables (the file dialog's, the grid's) are not walked."""
+        found = []
+        prune = {"list", "tree", "table", "tree table"}
+
+        def walk(acc, depth):
+            if acc is None or depth > max_depth:
+                return
+            if predicate(acc):
+                found.append(acc)
+            if depth > 0 and acc.getRoleName() in prune:
+                return
+            for i in range(acc.childCount):
+                walk(acc.getChildAtIndex(i), depth + 1)
+
+        walk(root, 0)
+        return found
+
+    def find(self, root, role=None, name=None, description=None):
+        def match(acc):
+            return ((role is None or acc.getRoleName() == role)
+                    and (name is None or acc.name == name)
+                    and (description is None or acc.description == description))
+        hits = self.find_all(root, match)
+        return hits[0] if hits else None
+
+    def get(self, root, what, **criteria):
+        try:
+            return wait_for(what, lambda: self.find(root, **criteria))
+        except Failure as e:
+            raise Failure(f"{e}; the window holds:\n{self.describe(root)}") from None
+
+    def describe(self, root, max_depth=6):
+        """The tree under root, one line a node, for failure messages."""
+        lines = []
+
+        def walk(acc, depth):
+            try:
+                lines.append("  " * depth + f"[{acc.getRoleName()}] {acc.name!r}"
+                             + (f" ({acc.description!r})" if acc.description else ""))
+                if depth < max_depth and acc.getRoleName() not in {"list", "tree", "table"}:
+                    for i in range(acc.childCount):
+                        walk(acc.getChildAtIndex(i), depth + 1)
+            except Exception as e:
+                lines.append("  " * depth + f"<gone: {e}>")
+        walk(root, 0)
+        return "\n".join(lines)
+
+    def text(self, acc):
+        t = acc.queryText()
+        return t.getText(0, t.characterCount)
+
+    def extents(self, acc):
+        return acc.queryComponent().getExtents(self.pyatspi.DESKTOP_COORDS)
+
+    def centre(self, acc):
+        e = self.extents(acc)
+        return e.x + e.width // 2, e.y + e.height // 2
+
+    # ---- X input ----
+    def xdo(self, *args, timeout=15.0):
+        try:
+            return subprocess.run(["xdotool", *map(str, args)], env=self.env,
+                                  capture_output=True, text=True, timeout=timeout * SCALE)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"xdotool {' '.join(map(str, args))} did not finish")
+
+    def focus(self, caption, timeout=15.0):
+        """Gives the window the X input focus (there is no window manager to
+        do it) and waits until the program reports it active."""
+        pattern = "^" + re.escape(caption) + "$"
+
+        def focused():
+            self.xdo("search", "--onlyvisible", "--name", pattern, "windowfocus")
+            w = self.window(caption)
+            return w is not None and w.getState().contains(self.pyatspi.STATE_ACTIVE)
+        wait_for(f'the window "{caption}" to take the focus', focused, timeout, interval=0.2)
+
+    def key(self, *keys):
+        self.xdo("key", "--delay", "60", *keys)
+
+    def type(self, text):
+        self.xdo("type", "--delay", "40", text)
+
+    def move(self, x, y):
+        # No --sync: it waits forever when the pointer is already there. The X
+        # server handles the move before the next request of the same client.
+        self.xdo("mousemove", x, y)
+
+    def click(self, x, y, repeat=1):
+        self.move(x, y)
+        self.xdo("click", "--repeat", repeat, "--delay", "80", "1")
+
+    def click_on(self, acc, repeat=1):
+        x, y = self.centre(acc)
+        self.click(x, y, repeat)
+
+
+def screenshot(xserver, path, geometry=None):
+    """Saves the screen (or WxH+X+Y of it) as a PNG; needs ImageMagick's import."""
+    if shutil.which("import") is None:
+        log("no screenshot: ImageMagick's import is not installed")
+        return False
+    args = ["import", "-display", xserver.display, "-window", "root"]
+    if geometry:
+        args += ["-crop", geometry]
+    subprocess.run(args + [path], check=True, timeout=30 * SCALE)
+    return True
+
+
+def run(main):
+    """Runs main(binary, workdir) with the tools checked and the work folder
+    removed afterwards; a Failure prints its message and fails the test."""
+    if len(sys.argv) < 2:
+        print(f"usage: {sys.argv[0]} PATH_TO_TARVO", file=sys.stderr)
+        sys.exit(2)
+    require_tools()
+    binary = os.path.abspath(sys.argv[1])
+    workdir = tempfile.mkdtemp(prefix="tarvo-e2e-")
+    try:
+        main(binary, workdir)
+    except Failure as e:
+        print(f"FAIL: {e}", flush=True)
+        sys.exit(1)
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+    print("PASS", flush=True)
