@@ -131,7 +131,7 @@ def check_options(t, m):
     return problems
 
 
-def main(binary, workdir):
+def main(binary, workdir, args):
     fixture = os.path.join(workdir, "sample.bin")
     make_fixture(fixture)
     config_home = os.path.join(workdir, "config")

@@ -119,6 +119,9 @@ class Tarvo:
         env.pop("WAYLAND_DISPLAY", None)
         env.update(extra_env or {})
         self.env = env
+        # Qt's accessibility bridge reports places in device-independent
+        # pixels; X input wants the screen's.
+        self.scale = float(env.get("QT_SCALE_FACTOR", "1"))
         # Start the accessibility bus before the program, so that Qt finds it
         # at start-up instead of waiting for it to appear.
         pyatspi.Registry.getDesktop(0).childCount
@@ -153,9 +156,14 @@ class Tarvo:
     def app(self):
         if self.proc.poll() is not None:
             raise Failure(f"TARVO ended (status {self.proc.returncode}):\n{self.output()}")
-        for app in self.pyatspi.Registry.getDesktop(0):
-            if app is not None and app.get_process_id() == self.proc.pid:
-                return app
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            try:
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.get_process_id() == self.proc.pid:
+                    return app
+            except Exception:
+                continue  # an earlier run that the registry still lists
         return None
 
     def windows(self):
@@ -216,8 +224,11 @@ class Tarvo:
 
         def walk(acc, depth):
             try:
+                e = self.extents(acc)
                 lines.append("  " * depth + f"[{acc.getRoleName()}] {acc.name!r}"
-                             + (f" ({acc.description!r})" if acc.description else ""))
+                             + (f" ({acc.description!r})" if acc.description else "")
+                             + f" at {e.x},{e.y} {e.width}x{e.height}"
+                             + ("" if self.showing(acc) else " hidden"))
                 if depth < max_depth and acc.getRoleName() not in {"list", "tree", "table"}:
                     for i in range(acc.childCount):
                         walk(acc.getChildAtIndex(i), depth + 1)
@@ -265,7 +276,7 @@ class Tarvo:
     def move(self, x, y):
         # No --sync: it waits forever when the pointer is already there. The X
         # server handles the move before the next request of the same client.
-        self.xdo("mousemove", x, y)
+        self.xdo("mousemove", round(x * self.scale), round(y * self.scale))
 
     def click(self, x, y, repeat=1):
         self.move(x, y)
@@ -275,22 +286,27 @@ class Tarvo:
         x, y = self.centre(acc)
         self.click(x, y, repeat)
 
-
-def screenshot(xserver, path, geometry=None):
-    """Saves the screen (or WxH+X+Y of it) as a PNG; needs ImageMagick's import."""
-    if shutil.which("import") is None:
-        log("no screenshot: ImageMagick's import is not installed")
-        return False
-    args = ["import", "-display", xserver.display, "-window", "root"]
-    if geometry:
-        args += ["-crop", geometry]
-    subprocess.run(args + [path], check=True, timeout=30 * SCALE)
-    return True
+    def screenshot(self, folder, name, acc):
+        """Saves what the screen shows of a window as folder/name.png, for a
+        person to look at; needs ImageMagick's import (skipped without it)."""
+        if not folder:
+            return
+        if shutil.which("import") is None:
+            log("no screenshot: ImageMagick's import is not installed")
+            return
+        os.makedirs(folder, exist_ok=True)
+        e = self.extents(acc)
+        s = self.scale
+        geometry = f"{round(e.width * s)}x{round(e.height * s)}+{round(e.x * s)}+{round(e.y * s)}"
+        path = os.path.join(folder, name + ".png")
+        subprocess.run(["import", "-display", self.x.display, "-window", "root", "-crop",
+                        geometry, path], check=True, timeout=30 * SCALE, env=self.env)
+        log("screenshot", path)
 
 
 def run(main):
-    """Runs main(binary, workdir) with the tools checked and the work folder
-    removed afterwards; a Failure prints its message and fails the test."""
+    """Runs main(binary, workdir, args) with the tools checked and the work
+    folder removed afterwards; a Failure prints its message and fails the test."""
     if len(sys.argv) < 2:
         print(f"usage: {sys.argv[0]} PATH_TO_TARVO", file=sys.stderr)
         sys.exit(2)
@@ -298,7 +314,7 @@ def run(main):
     binary = os.path.abspath(sys.argv[1])
     workdir = tempfile.mkdtemp(prefix="tarvo-e2e-")
     try:
-        main(binary, workdir)
+        main(binary, workdir, sys.argv[2:])
     except Failure as e:
         print(f"FAIL: {e}", flush=True)
         sys.exit(1)

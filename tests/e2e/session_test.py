@@ -3,6 +3,7 @@
 file dialog, paging, go-to, details, a search and a count, the options dialog,
 E&XIT, the settings file, and a second start that offers the history."""
 
+import argparse
 import configparser
 import os
 
@@ -40,7 +41,11 @@ def close_splash(t):
             if hits:
                 return hits[0]
         return None
-    picture = wait_for("the splash's lower drawing", lower_drawing, timeout=20)
+    try:
+        picture = wait_for("the splash's lower drawing", lower_drawing, timeout=20)
+    except Failure as e:
+        raise Failure(f"{e}; the program shows:\n"
+                      + "\n".join(t.describe(w) for w in t.windows())) from None
     t.click_on(picture)
 
 
@@ -80,7 +85,7 @@ class Main:
         self.t.focus(MAIN)
 
 
-def first_run(t, fixture):
+def first_run(t, fixture, screens=None):
     close_splash(t)
     choose_file(t, fixture)
     m = Main(t)
@@ -120,12 +125,15 @@ def first_run(t, fixture):
     details = t.wait_window(DETAILS)
     t.get(details, "the details grid", role="table", name="Byte details")
     log("details window open")
+    t.screenshot(screens, "main", m.win)
+    t.screenshot(screens, "details", details)
 
     # A Top Down search that finds its match: the entry then holds its byte number.
     m.focus()
     t.key("alt+n")
-    t.wait_window(CRITERIA)
+    criteria = t.wait_window(CRITERIA)
     t.focus(CRITERIA)
+    t.screenshot(screens, "criteria", criteria)
     t.key("ctrl+a")
     t.type("NEEDLE")
     t.key("Return")
@@ -153,6 +161,10 @@ def first_run(t, fixture):
                 return w
         return None
     box = wait_for(f'the message "{expected}"', message_box, timeout=20)
+    t.screenshot(screens, "message", box)
+    progress = t.window("Tarvo Search in Progress ...")
+    if progress is not None:
+        t.screenshot(screens, "progress", progress)
     t.click_on(t.get(box, "the message box's OK", role="push button", name="OK"))
     wait_for("the message box to close", lambda: message_box() is None)
     log("count ended with:", expected)
@@ -161,6 +173,7 @@ def first_run(t, fixture):
     m.focus()
     t.key("alt+o")
     options = t.wait_window(OPTIONS)
+    t.screenshot(screens, "options", options)
     t.click_on(t.get(options, "EXIT", role="push button", name="EXIT"))
     t.wait_window_gone(OPTIONS)
     log("options dialog opened and left")
@@ -194,7 +207,7 @@ def check_settings(config_home):
     log("settings file holds", dict(xr))
 
 
-def second_run(t, fixture):
+def second_run(t, fixture, screens=None):
     close_splash(t)
     choose_file(t, fixture)
     m = Main(t)
@@ -220,17 +233,25 @@ def second_run(t, fixture):
         raise Failure(f"TARVO ended with status {status}:\n{t.output()}")
 
 
-def main(binary, workdir):
+def main(binary, workdir, args):
+    """Options: --scale N runs the program with QT_SCALE_FACTOR=N on a
+    screen big enough for it; --screens DIR saves screenshots of the windows."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--scale", default="1")
+    parser.add_argument("--screens")
+    opts = parser.parse_args(args)
     fixture = os.path.join(workdir, "sample.bin")
     make_fixture(fixture)
     config_home = os.path.join(workdir, "config")
     os.makedirs(config_home)
-    x = harness.XServer()
+    scale = float(opts.scale)
+    x = harness.XServer(f"{round(1300 * scale)}x{round(1000 * scale)}x24")
+    env = {"QT_SCALE_FACTOR": opts.scale} if scale != 1 else {}
     try:
         for step in (first_run, second_run):
-            t = harness.Tarvo(binary, x, config_home)
+            t = harness.Tarvo(binary, x, config_home, extra_env=env)
             try:
-                step(t, fixture)
+                step(t, fixture, opts.screens)
             except Failure:
                 print(t.output())
                 raise
