@@ -10,7 +10,7 @@ packages=(
   xvfb xauth x11-utils xdotool
   fonts-dejavu-core fonts-liberation
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
