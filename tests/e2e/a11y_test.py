@@ -8,7 +8,7 @@ import os
 
 import harness
 from harness import Failure, log, wait_for
-from session_test import (CRITERIA, DETAILS, MAIN, OPTIONS, Main, choose_file, close_splash,
+from session_test import (CRITERIA, DETAILS, OPTIONS, Main, choose_file, close_splash,
                           make_fixture, SIZE)
 
 PROGRESS = "Tarvo Search in Progress ..."
