@@ -57,7 +57,12 @@ def choose_file(t, path):
     t.key("ctrl+a")
     t.type(path)
     t.key("Return")
-    t.wait_window_gone(FILE_DIALOG)
+    try:
+        t.wait_window_gone(FILE_DIALOG, timeout=5)
+    except Failure:
+        # The name field's completer may have taken the first Enter.
+        t.key("Return")
+        t.wait_window_gone(FILE_DIALOG)
 
 
 class Main:
