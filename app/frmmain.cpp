@@ -1,9 +1,9 @@
 #include "app/frmmain.h"
 
+#include "app/resources.h"
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
 #include "platform/fileaccess.h"
-#include "app/resources.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "search/progresswindow.h"
@@ -53,7 +53,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 
 } // namespace
 
-QString mainCaption() { return QStringLiteral("TARVO ") + QLatin1Char(' ') + kVersion; }
+QString mainCaption() {
+    return QStringLiteral("TARVO ") + QLatin1Char(' ') + kVersion;
+}
 
 frmMain::frmMain(AppState& state, Services& services)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -80,8 +82,12 @@ frmMain::~frmMain() {
         delete details_.data();
 }
 
-frmExam* frmMain::detailsWindow() const { return details_; }
-ProgressWindow* frmMain::progressWindow() const { return progress_; }
+frmExam* frmMain::detailsWindow() const {
+    return details_;
+}
+ProgressWindow* frmMain::progressWindow() const {
+    return progress_;
+}
 
 void frmMain::buildControls() {
     const QFont courier = platform::courierNewFont(9.75, true);
@@ -162,8 +168,9 @@ void frmMain::buildControls() {
 }
 
 void frmMain::setTabOrderChain() {
-    const QList<QWidget*> order = {txtHex, cmdFile, cmdExit, cmdDown,  cmdUp,    cmdGoTo,  txtGoTo,
-                                   cmdPrint, VScroll1, cmdOpt, cmdFind, cmdFNext, cmdCancel};
+    const QList<QWidget*> order = {txtHex,  cmdFile,  cmdExit,  cmdDown,  cmdUp,
+                                   cmdGoTo, txtGoTo,  cmdPrint, VScroll1, cmdOpt,
+                                   cmdFind, cmdFNext, cmdCancel};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
     txtHex->setFocus();
@@ -243,7 +250,9 @@ void frmMain::Form_Activate() {
     SelectFile();
 }
 
-void frmMain::cmdFile_Click() { SelectFile(); }
+void frmMain::cmdFile_Click() {
+    SelectFile();
+}
 
 void frmMain::SelectFile() {
     lblByte->clear();
@@ -317,8 +326,8 @@ void frmMain::RenderPage() {
         std::clamp<std::int64_t>(std::int64_t{size} - state_.PageStart + 1, 0, PageSize);
     QString error;
     std::array<char, PageSize> buffer{};
-    const std::int64_t got =
-        platform::readAt(state_.fileSession.FilePath, state_.PageStart - 1, buffer.data(), wanted, &error);
+    const std::int64_t got = platform::readAt(state_.fileSession.FilePath, state_.PageStart - 1,
+                                              buffer.data(), wanted, &error);
     if (got != wanted) {
         // Never show the bytes of another page as this one.
         state_.PageBuffer.fill(0);
@@ -389,7 +398,9 @@ void frmMain::updateByteUnderPointer() {
         txtHex_MouseMove(QPointF(pos));
 }
 
-void frmMain::txtHex_MouseDown() { state_.DetailsArmed = true; }
+void frmMain::txtHex_MouseDown() {
+    state_.DetailsArmed = true;
+}
 
 void frmMain::txtHex_DblClick() {
     if (lblByte->text().trimmed().isEmpty())
@@ -432,15 +443,18 @@ void frmMain::cmdOpt_Click() {
     applyViewColors();
 }
 
-void frmMain::cmdExit_Click() { close(); }
+void frmMain::cmdExit_Click() {
+    close();
+}
 
 void frmMain::closeEvent(QCloseEvent* event) {
     if (!unloading_) {
         unloading_ = true;
         QString error;
         if (!SaveSettings(state_, &error))
-            services_.prompts.critical(this, windowTitle(),
-                                       QStringLiteral("The settings could not be saved: %1").arg(error));
+            services_.prompts.critical(
+                this, windowTitle(),
+                QStringLiteral("The settings could not be saved: %1").arg(error));
         if (details_)
             details_->close();
         // A running search stops at its next block and shows nothing more.

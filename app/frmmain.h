@@ -17,7 +17,7 @@ class ProgressWindow;
 // that open the other windows.
 class frmMain : public QWidget {
     Q_OBJECT
-public:
+  public:
     frmMain(AppState& state, Services& services);
     ~frmMain() override;
 
@@ -76,12 +76,12 @@ public:
     [[nodiscard]] ProgressWindow* progressWindow() const;
     [[nodiscard]] bool searchRunning() const { return searchRunning_; }
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void setTabOrderChain();
     void installKeyPreview();

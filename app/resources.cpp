@@ -2,4 +2,6 @@
 
 #include <QtGlobal>
 
-void initTarvoResources() { Q_INIT_RESOURCE(tarvo); }
+void initTarvoResources() {
+    Q_INIT_RESOURCE(tarvo);
+}

@@ -57,8 +57,8 @@ SplashWindow::SplashWindow(QWidget* parent)
     setAutoFillBackground(true);
 
     const Qt::Alignment centred = Qt::AlignCenter;
-    Label2 = makeLabel(this, "Label2", QStringLiteral("What's in that byte !!"), {0, 120, 5235, 735},
-                       platform::sansSerifFont(24, true, true, true), kYellow,
+    Label2 = makeLabel(this, "Label2", QStringLiteral("What's in that byte !!"),
+                       {0, 120, 5235, 735}, platform::sansSerifFont(24, true, true, true), kYellow,
                        Qt::AlignLeft | Qt::AlignVCenter);
     Label2->setWordWrap(false);
     platform::shrinkFontToFit(Label2);
@@ -66,8 +66,9 @@ SplashWindow::SplashWindow(QWidget* parent)
                          platform::sansSerifFont(24, true), kYellow, centred);
     lblVersion = makeLabel(this, "lblVersion", {}, {540, 1620, 2175, 315},
                            platform::sansSerifFont(12, true), kYellow, centred);
-    Label3 = makeLabel(this, "Label3", QStringLiteral("Ascii, Hex, Decimal, Binary file browse utility"),
-                       {300, 2160, 2715, 1035}, platform::sansSerifFont(12, true), kYellow, centred);
+    Label3 =
+        makeLabel(this, "Label3", QStringLiteral("Ascii, Hex, Decimal, Binary file browse utility"),
+                  {300, 2160, 2715, 1035}, platform::sansSerifFont(12, true), kYellow, centred);
     lblContact = makeLabel(this, "lblContact",
                            QStringLiteral("Vornsys Software Works\n"
                                           "TARVO Desk\n"
@@ -79,12 +80,16 @@ SplashWindow::SplashWindow(QWidget* parent)
                                           "www.vornsys.example"),
                            {300, 3300, 2900, 2280}, platform::sansSerifFont(8.25, true), kYellow,
                            Qt::AlignLeft | Qt::AlignTop);
-    lblNotice = makeLabel(this, "lblNotice", {}, {300, 5700, 3100, 600},
-                          platform::sansSerifFont(7.5, false), kYellow, Qt::AlignLeft | Qt::AlignTop);
+    lblNotice =
+        makeLabel(this, "lblNotice", {}, {300, 5700, 3100, 600},
+                  platform::sansSerifFont(7.5, false), kYellow, Qt::AlignLeft | Qt::AlignTop);
 
-    Picture1 = makePicture(this, "Picture1", QStringLiteral(":/splash-byte.svg"), {3000, 1080, 4332, 4272});
-    Picture2 = makePicture(this, "Picture2", QStringLiteral(":/splash-enter.svg"), {3480, 5520, 3012, 732});
-    Picture3 = makePicture(this, "Picture3", QStringLiteral(":/splash-question.svg"), {5160, 60, 1935, 1035});
+    Picture1 = makePicture(this, "Picture1", QStringLiteral(":/splash-byte.svg"),
+                           {3000, 1080, 4332, 4272});
+    Picture2 = makePicture(this, "Picture2", QStringLiteral(":/splash-enter.svg"),
+                           {3480, 5520, 3012, 732});
+    Picture3 = makePicture(this, "Picture3", QStringLiteral(":/splash-question.svg"),
+                           {5160, 60, 1935, 1035});
     Label1 = new QLabel(QStringLiteral("???"), Picture3);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(platform::twipsRect(300, 120, 1275, 555));
@@ -106,7 +111,8 @@ void SplashWindow::Form_Load() {
     move(0, 0);
     lblTarvo->setText(QStringLiteral("TARVO"));
     lblVersion->setText(QStringLiteral("1.01"));
-    lblNotice->setText(QStringLiteral("Copyright (c) Vornsys Software Works.\nAll rights reserved."));
+    lblNotice->setText(
+        QStringLiteral("Copyright (c) Vornsys Software Works.\nAll rights reserved."));
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {
@@ -146,5 +152,9 @@ void SplashWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void SplashWindow::Picture2_Click() { accept(); }
-void SplashWindow::Label1_Click() { accept(); }
+void SplashWindow::Picture2_Click() {
+    accept();
+}
+void SplashWindow::Label1_Click() {
+    accept();
+}

@@ -8,7 +8,7 @@ class QSvgWidget;
 // or its "???" label.
 class SplashWindow : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit SplashWindow(QWidget* parent = nullptr);
 
     QLabel* Label2;
@@ -27,11 +27,11 @@ public:
     void Picture2_Click();
     void Label1_Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     bool picturesShown_ = false;
 };

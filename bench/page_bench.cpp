@@ -30,7 +30,8 @@ double residentMiB() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) /
+           (1024.0 * 1024.0);
 }
 
 void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name) {
@@ -46,16 +47,20 @@ void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name) 
     QString error;
     for (auto _ : st) {
         const std::int32_t pageStart = pick(rng) * PageSize + 1;
-        const std::int64_t wanted = std::min<std::int64_t>(PageSize, std::int64_t{size} - pageStart + 1);
+        const std::int64_t wanted =
+            std::min<std::int64_t>(PageSize, std::int64_t{size} - pageStart + 1);
         if (platform::readAt(path, pageStart - 1, buffer.data(), wanted, &error) != wanted)
             st.SkipWithError("read failed");
-        view.setViewText(view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())));
+        view.setViewText(
+            view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())));
         view.setViewSelection(16, 1);
     }
     st.counters["resident_MiB"] = residentMiB();
 }
 
-void BM_PageChange_1KiB(benchmark::State& st) { pageChanges(st, 1024, "tarvo-bench-1k.bin"); }
+void BM_PageChange_1KiB(benchmark::State& st) {
+    pageChanges(st, 1024, "tarvo-bench-1k.bin");
+}
 void BM_PageChange_2GiB(benchmark::State& st) {
     pageChanges(st, std::int64_t{2147483647}, "tarvo-bench-2g.bin");
 }

@@ -16,10 +16,10 @@ constexpr std::array<char16_t, 32> kControlGlyphs = {
     u'\u2191', u'\u2193', u'\u2192', u'\u2190', u'\u221F', u'\u2194', u'\u25B2', u'\u25BC'};
 
 constexpr std::array<char16_t, 32> kWin1252High = {
-    u'\u20AC', kUnassigned, u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
-    u'\u02C6', u'\u2030',   u'\u0160', u'\u2039', u'\u0152', kUnassigned, u'\u017D', kUnassigned,
-    kUnassigned, u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
-    u'\u02DC', u'\u2122',   u'\u0161', u'\u203A', u'\u0153', kUnassigned, u'\u017E', u'\u0178'};
+    u'\u20AC',   kUnassigned, u'\u201A', u'\u0192', u'\u201E', u'\u2026',   u'\u2020', u'\u2021',
+    u'\u02C6',   u'\u2030',   u'\u0160', u'\u2039', u'\u0152', kUnassigned, u'\u017D', kUnassigned,
+    kUnassigned, u'\u2018',   u'\u2019', u'\u201C', u'\u201D', u'\u2022',   u'\u2013', u'\u2014',
+    u'\u02DC',   u'\u2122',   u'\u0161', u'\u203A', u'\u0153', kUnassigned, u'\u017E', u'\u0178'};
 
 std::array<char16_t, 256> buildTable() {
     std::array<char16_t, 256> table{};
@@ -45,7 +45,9 @@ const std::array<char16_t, 256>& table() {
 
 } // namespace
 
-QChar byteChar(std::uint8_t code) { return QChar(table()[code]); }
+QChar byteChar(std::uint8_t code) {
+    return QChar(table()[code]);
+}
 
 QChar displayChar(std::uint8_t code) {
     switch (code) {

@@ -14,14 +14,14 @@ namespace platform {
 // The colour dialog: starts from the initial colour with its custom-colour
 // part open; a cancel returns the initial colour.
 class ColorChooser {
-public:
+  public:
     virtual ~ColorChooser() = default;
     [[nodiscard]] virtual std::int32_t chooseColor(QWidget* parent, std::int32_t initial,
                                                    const QString& title) = 0;
 };
 
 class QtColorChooser final : public ColorChooser {
-public:
+  public:
     std::int32_t chooseColor(QWidget* parent, std::int32_t initial, const QString& title) override;
 };
 

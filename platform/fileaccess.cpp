@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-QString errnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString errnoText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 QChar firstSeparator(const QString& format, const QString& allowed, QChar fallback) {
     for (QChar ch : format) {
@@ -74,13 +76,15 @@ std::int64_t readAt(const QString& path, std::int64_t offset, char* buffer, std:
     return file.read(offset, buffer, length, error);
 }
 
-ReadOnlyFile::~ReadOnlyFile() { close(); }
+ReadOnlyFile::~ReadOnlyFile() {
+    close();
+}
 
 bool ReadOnlyFile::open(const QString& path, QString* error) {
     close();
     // O_NONBLOCK keeps a FIFO swapped in for the file from blocking the open.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (error)
             *error = errnoText(errno);
@@ -122,7 +126,9 @@ QString formatStamp(const QDateTime& when, const QLocale& locale) {
         firstSeparator(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":."), u':');
     const QDate d = local.date();
     const QTime t = local.time();
-    const auto two = [](int v) { return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0')); };
+    const auto two = [](int v) {
+        return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
+    };
     return two(d.month()) + dateSep + two(d.day()) + dateSep + two(d.year()) + QLatin1Char(' ') +
            two(t.hour()) + timeSep + two(t.minute());
 }

@@ -28,7 +28,7 @@ struct FileFacts {
 
 // An open read-only file for a run of many reads (a search). Closed by the destructor.
 class ReadOnlyFile {
-public:
+  public:
     ReadOnlyFile() = default;
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -41,7 +41,7 @@ public:
     void close();
     [[nodiscard]] bool isOpen() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -8,14 +8,14 @@ namespace platform {
 // The file-open dialog. Its file name persists between openings: it starts
 // empty, an accepted choice replaces it and a cancel leaves it as it was.
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     // Shows the dialog modally and returns the file name it holds when it closes.
     [[nodiscard]] virtual QString chooseFile(QWidget* parent, const QString& title,
                                              const QString& filter) = 0;
     [[nodiscard]] const QString& fileName() const { return fileName_; }
 
-protected:
+  protected:
     QString fileName_;
 };
 
@@ -23,7 +23,7 @@ protected:
 // description but lists every file: on this system "*.*" would hide names
 // without a dot, which is wrong for "All Files".
 class QtFileChooser final : public FileChooser {
-public:
+  public:
     QString chooseFile(QWidget* parent, const QString& title, const QString& filter) override;
 };
 

@@ -6,14 +6,14 @@ namespace platform {
 
 // Prints an image on the default printer without a dialog.
 class PrintService {
-public:
+  public:
     virtual ~PrintService() = default;
     // Empty on success, otherwise what went wrong, in words for the user.
     [[nodiscard]] virtual QString printImage(const QImage& image, const QString& documentName) = 0;
 };
 
 class QtPrintService final : public PrintService {
-public:
+  public:
     QString printImage(const QImage& image, const QString& documentName) override;
 };
 

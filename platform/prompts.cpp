@@ -18,6 +18,8 @@ void QtPrompts::information(QWidget* parent, const QString& title, const QString
     QMessageBox::information(parent, title, text, QMessageBox::Ok);
 }
 
-void QtPrompts::beep() { QApplication::beep(); }
+void QtPrompts::beep() {
+    QApplication::beep();
+}
 
 } // namespace platform

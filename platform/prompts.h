@@ -8,7 +8,7 @@ namespace platform {
 // Message boxes and the system beep. Windows talk to this interface so that
 // tests can record what the user would have been told.
 class Prompts {
-public:
+  public:
     virtual ~Prompts() = default;
     // Refused input or a failure: critical icon, OK button.
     virtual void critical(QWidget* parent, const QString& title, const QString& text) = 0;
@@ -21,7 +21,7 @@ public:
 };
 
 class QtPrompts final : public Prompts {
-public:
+  public:
     void critical(QWidget* parent, const QString& title, const QString& text) override;
     bool question(QWidget* parent, const QString& title, const QString& text) override;
     void information(QWidget* parent, const QString& title, const QString& text) override;

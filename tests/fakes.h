@@ -15,7 +15,7 @@ struct Prompt {
 };
 
 class FakePrompts final : public platform::Prompts {
-public:
+  public:
     void critical(QWidget*, const QString& title, const QString& text) override {
         shown.push_back({QStringLiteral("critical"), title, text});
         if (onPrompt)
@@ -45,7 +45,7 @@ public:
 };
 
 class FakeFileChooser final : public platform::FileChooser {
-public:
+  public:
     QString chooseFile(QWidget*, const QString& title, const QString& filter) override {
         titles << title;
         filters << filter;
@@ -63,7 +63,7 @@ public:
 };
 
 class FakeColorChooser final : public platform::ColorChooser {
-public:
+  public:
     std::int32_t chooseColor(QWidget*, std::int32_t initial, const QString& title) override {
         titles << title;
         initials.push_back(initial);
@@ -79,7 +79,7 @@ public:
 };
 
 class FakePrintService final : public platform::PrintService {
-public:
+  public:
     QString printImage(const QImage& image, const QString&) override {
         printed.push_back(image);
         return failure;

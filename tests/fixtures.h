@@ -7,7 +7,7 @@
 #include <cstdint>
 
 class FixtureDir {
-public:
+  public:
     // A file holding exactly these bytes.
     QString file(const QString& name, const QByteArray& bytes) {
         const QString path = dir_.filePath(name);
@@ -32,7 +32,7 @@ public:
     }
     QString path(const QString& name) const { return dir_.filePath(name); }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 

@@ -70,7 +70,8 @@ void ByteView::setColors(const QColor& background, const QColor& text) {
         pal.setColor(group, QPalette::Text, text);
     }
     // The selection looks the same whether or not the view has the focus.
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::Highlight,
+                 pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(pal);

@@ -7,7 +7,7 @@
 // text with CR LF line ends and takes selections in that text's offsets.
 class ByteView : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit ByteView(QWidget* parent = nullptr);
 
     void setViewText(const QString& text);
@@ -21,17 +21,17 @@ public:
     [[nodiscard]] QPointF firstCellOrigin() const;
     [[nodiscard]] int renderCount() const { return renderCount_; }
 
-signals:
+  signals:
     void pointerMoved(QPointF viewportPos);
     void buttonPressed();
     void doubleClicked();
 
-protected:
+  protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QString viewText_;
     int renderCount_ = 0;
 };

@@ -11,9 +11,13 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString tenDigits(std::int64_t n) { return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0')); }
+QString tenDigits(std::int64_t n) {
+    return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+}
 
-QChar hexDigit(unsigned v) { return QLatin1Char("0123456789ABCDEF"[v & 0xF]); }
+QChar hexDigit(unsigned v) {
+    return QLatin1Char("0123456789ABCDEF"[v & 0xF]);
+}
 
 } // namespace
 
@@ -34,7 +38,8 @@ QString pageText(std::int32_t pageStart, std::int32_t fileSize, const unsigned c
         const std::int64_t first = std::int64_t{pageStart} + BytesPerRow * r;
         if (first > fileSize)
             break;
-        const int count = static_cast<int>(std::min<std::int64_t>(BytesPerRow, fileSize - first + 1));
+        const int count =
+            static_cast<int>(std::min<std::int64_t>(BytesPerRow, fileSize - first + 1));
         const std::int64_t last = std::min<std::int64_t>(first + BytesPerRow - 1, fileSize);
         QString chars = QStringLiteral("From ") + tenDigits(first) + QLatin1Char(' ');
         QString high = QStringLiteral("  To ") + tenDigits(last) + QLatin1Char(' ');

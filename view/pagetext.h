@@ -7,8 +7,8 @@
 // line. Lines end in CR LF, which count as two characters of the text.
 namespace view {
 
-constexpr int RowLength = 164;   // characters of a full row, line ends included
-constexpr int LineLength = 54;   // characters of one line of a full row, CR LF included
+constexpr int RowLength = 164; // characters of a full row, line ends included
+constexpr int LineLength = 54; // characters of one line of a full row, CR LF included
 constexpr int BytesPerRow = 32;
 constexpr int RowsPerPage = 5;
 

@@ -12,7 +12,9 @@ int groupSelectionStart(std::int32_t n) {
     return RowLength * (k / BytesPerRow) + 16 + 9 * ((k % BytesPerRow) / 8);
 }
 
-std::int32_t pageIndexOf(std::int32_t n) { return (n - 1) / PageSize; }
+std::int32_t pageIndexOf(std::int32_t n) {
+    return (n - 1) / PageSize;
+}
 
 std::int64_t roundHalfEven(double v) {
     const double lower = std::floor(v);

@@ -23,7 +23,7 @@ namespace view {
 
 // What the go-to makes of its entry.
 struct GoToOutcome {
-    QString entry;                     // the entry as the go-to leaves it
+    QString entry;                      // the entry as the go-to leaves it
     std::optional<std::int32_t> target; // the byte to go to; none means beep
 };
 // sizeLabel is the text of the size label (" 123"); "TOP", "BOT" and "MID"

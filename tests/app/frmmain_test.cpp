@@ -4,14 +4,15 @@
 #include "platform/fonts.h"
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
+#include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
-#include <QScrollBar>
 #include <memory>
 #include <sys/stat.h>
 
@@ -23,18 +24,8 @@ struct Enabled {
 
 } // namespace
 
-class FrmMainTest : public QObject {
+class FrmMainTest : public QObject, MainWindowSession {
     Q_OBJECT
-
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<frmMain> window;
-    std::unique_ptr<FixtureDir> dir;
-
-    void open(const QString& path) {
-        fakes->files.next.push_back(path);
-        window->cmdFile_Click();
-    }
 
     void checkEnabled(const Enabled& e) {
         QCOMPARE(window->cmdFile->isEnabled(), e.file);
@@ -46,34 +37,28 @@ class FrmMainTest : public QObject {
         QCOMPARE(window->cmdFind->isEnabled(), e.find);
         QCOMPARE(window->cmdFNext->isEnabled(), e.next);
         QCOMPARE(window->cmdCancel->isEnabled(), e.cancel);
-        for (QWidget* w : {static_cast<QWidget*>(window->cmdPrint), static_cast<QWidget*>(window->cmdExit),
-                           static_cast<QWidget*>(window->txtGoTo)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(window->cmdPrint), static_cast<QWidget*>(window->cmdExit),
+              static_cast<QWidget*>(window->txtGoTo)})
             QVERIFY(w->isEnabled());
     }
 
     // The session and view as the user sees them.
     QStringList snapshot() const {
-        return {window->lblFile->text(),  window->lblSize->text(),   window->lblDateTime->text(),
-                window->lblRange->text(), window->txtHex->viewText(), QString::number(window->VScroll1->maximum()),
-                QString::number(window->VScroll1->value()), state->fileSession.FilePath,
+        return {window->lblFile->text(),
+                window->lblSize->text(),
+                window->lblDateTime->text(),
+                window->lblRange->text(),
+                window->txtHex->viewText(),
+                QString::number(window->VScroll1->maximum()),
+                QString::number(window->VScroll1->value()),
+                state->fileSession.FilePath,
                 QString::number(state->fileSession.FileSize)};
     }
 
-private slots:
-    void init() {
-        fakes = std::make_unique<FakeServices>();
-        state = std::make_unique<AppState>();
-        window = std::make_unique<frmMain>(*state, fakes->services);
-        window->Form_Load();
-        window->show();
-        dir = std::make_unique<FixtureDir>();
-    }
-    void cleanup() {
-        window.reset();
-        state.reset();
-        fakes.reset();
-        dir.reset();
-    }
+  private slots:
+    void init() { QVERIFY(startSession()); }
+    void cleanup() { endSession(); }
 
     void captionAndStartUpState() {
         QCOMPARE(window->windowTitle(), QStringLiteral("TARVO  1.01"));
@@ -90,8 +75,8 @@ private slots:
 
     void controlsHaveTheirNamesAndCaptions() {
         const QList<QPair<QString, QString>> buttons = {
-            {"cmdFile", "SELECT &FILE"}, {"cmdDown", "&DOWN"},   {"cmdUp", "&UP"},
-            {"cmdPrint", "&PRINT"},      {"cmdGoTo", "&GoTo=>"}, {"cmdOpt", "&Options"},
+            {"cmdFile", "SELECT &FILE"}, {"cmdDown", "&DOWN"},       {"cmdUp", "&UP"},
+            {"cmdPrint", "&PRINT"},      {"cmdGoTo", "&GoTo=>"},     {"cmdOpt", "&Options"},
             {"cmdFind", "FI&ND"},        {"cmdFNext", "FIND NEX&T"}, {"cmdCancel", "&Cancel"},
             {"cmdExit", "E&XIT"}};
         for (const auto& [name, caption] : buttons) {
@@ -103,8 +88,10 @@ private slots:
             shown.remove(QLatin1Char('&'));
             QVERIFY2(b->fontMetrics().horizontalAdvance(shown) + 4 <= b->width(), qPrintable(name));
         }
-        for (auto [name, text] : QList<QPair<QString, QString>>{
-                 {"Label4", "File=>"}, {"Label2", "Size=>"}, {"Label3", "Stamp=>"}, {"Label1", "Byte >"}}) {
+        for (auto [name, text] : QList<QPair<QString, QString>>{{"Label4", "File=>"},
+                                                                {"Label2", "Size=>"},
+                                                                {"Label3", "Stamp=>"},
+                                                                {"Label1", "Byte >"}}) {
             auto* l = window->findChild<QLabel*>(name);
             QVERIFY(l);
             QCOMPARE(l->text(), text);
@@ -113,10 +100,10 @@ private slots:
     }
 
     void tabOrder() {
-        const QList<QWidget*> order = {window->txtHex, window->cmdFile, window->cmdExit, window->cmdDown,
-                                       window->cmdUp, window->cmdGoTo, window->txtGoTo, window->cmdPrint,
-                                       window->VScroll1, window->cmdOpt, window->cmdFind, window->cmdFNext,
-                                       window->cmdCancel};
+        const QList<QWidget*> order = {
+            window->txtHex,  window->cmdFile,  window->cmdExit,  window->cmdDown,  window->cmdUp,
+            window->cmdGoTo, window->txtGoTo,  window->cmdPrint, window->VScroll1, window->cmdOpt,
+            window->cmdFind, window->cmdFNext, window->cmdCancel};
         // Walk the focus chain once round, keeping the window's own controls.
         QList<QWidget*> chain;
         QWidget* w = window->txtHex;
@@ -214,7 +201,8 @@ private slots:
         const QStringList before = snapshot();
         const QString fifo = dir->path("fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        for (const QString& bad : {dir->path("missing"), dir->path(""), fifo, QStringLiteral("/dev/null")}) {
+        for (const QString& bad :
+             {dir->path("missing"), dir->path(""), fifo, QStringLiteral("/dev/null")}) {
             open(bad);
             QCOMPARE(snapshot(), before);
             // Clearing the byte label and the arming still happen.
@@ -265,8 +253,9 @@ private slots:
 
     void pageKeysActOnReleaseAnywhereOnce() {
         open(dir->file("k", countingBytes(800)));
-        for (QWidget* target : {static_cast<QWidget*>(window->txtHex), static_cast<QWidget*>(window->txtGoTo),
-                                static_cast<QWidget*>(window->VScroll1), static_cast<QWidget*>(window->cmdFind)}) {
+        for (QWidget* target :
+             {static_cast<QWidget*>(window->txtHex), static_cast<QWidget*>(window->txtGoTo),
+              static_cast<QWidget*>(window->VScroll1), static_cast<QWidget*>(window->cmdFind)}) {
             const int before = window->VScroll1->value();
             QTest::keyPress(target, Qt::Key_PageDown);
             QCOMPARE(window->VScroll1->value(), before); // nothing on the press
@@ -316,10 +305,14 @@ private slots:
     }
 
     void theFirstActivationAloneOpensTheFileDialog() {
-        QCOMPARE(fakes->files.titles.size(), 0);
-        window->Form_Activate();
+        // Showing the window activated it, which opened the dialog once.
         QCOMPARE(fakes->files.titles.size(), 1);
         window->Form_Activate();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        window->activateWindow();
+        QApplication::processEvents();
         QCOMPARE(fakes->files.titles.size(), 1);
     }
 };

@@ -6,6 +6,7 @@
 #include "platform/twips.h"
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
+#include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
 #include <QApplication>
@@ -14,18 +15,9 @@
 #include <QTest>
 #include <memory>
 
-class FrmExamTest : public QObject {
+class FrmExamTest : public QObject, MainWindowSession {
     Q_OBJECT
 
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<frmMain> window;
-    std::unique_ptr<FixtureDir> dir;
-
-    void open(const QString& path) {
-        fakes->files.next.push_back(path);
-        window->cmdFile_Click();
-    }
     void goTo(int n) {
         window->txtGoTo->setText(QString::number(n));
         window->cmdGoTo_Click();
@@ -49,21 +41,8 @@ class FrmExamTest : public QObject {
     }
 
   private slots:
-    void init() {
-        fakes = std::make_unique<FakeServices>();
-        state = std::make_unique<AppState>();
-        window = std::make_unique<frmMain>(*state, fakes->services);
-        window->Form_Load();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        dir = std::make_unique<FixtureDir>();
-    }
-    void cleanup() {
-        window.reset();
-        state.reset();
-        fakes.reset();
-        dir.reset();
-    }
+    void init() { QVERIFY(startSession()); }
+    void cleanup() { endSession(); }
 
     void theDesignedWindow() {
         open(dir->file("c.bin", countingBytes(1000)));

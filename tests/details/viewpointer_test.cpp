@@ -4,6 +4,7 @@
 #include "details/frmexam.h"
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
+#include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
 #include <QApplication>
@@ -50,18 +51,9 @@ int columnOfPlace(int place) {
 
 } // namespace
 
-class ViewPointerTest : public QObject {
+class ViewPointerTest : public QObject, MainWindowSession {
     Q_OBJECT
 
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<frmMain> window;
-    std::unique_ptr<FixtureDir> dir;
-
-    void open(const QString& path) {
-        fakes->files.next.push_back(path);
-        window->cmdFile_Click();
-    }
     void sendMouse(QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::NoButton) {
         QWidget* vp = window->txtHex->viewport();
         QMouseEvent event(type, QPointF(pos), QPointF(vp->mapToGlobal(pos)), button,
@@ -128,21 +120,8 @@ class ViewPointerTest : public QObject {
     }
 
   private slots:
-    void init() {
-        fakes = std::make_unique<FakeServices>();
-        state = std::make_unique<AppState>();
-        window = std::make_unique<frmMain>(*state, fakes->services);
-        window->Form_Load();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        dir = std::make_unique<FixtureDir>();
-    }
-    void cleanup() {
-        window.reset();
-        state.reset();
-        fakes.reset();
-        dir.reset();
-    }
+    void init() { QVERIFY(startSession()); }
+    void cleanup() { endSession(); }
 
     void everyDrawnCellOfAFullPageMapsToItsByte() {
         // Pages 0 and 1 hold every byte code at least once.

@@ -7,6 +7,7 @@
 #include "search/progresswindow.h"
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
+#include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
 #include <QApplication>
@@ -39,22 +40,13 @@ struct Seen {
 
 } // namespace
 
-class SearchRunTest : public QObject {
+class SearchRunTest : public QObject, MainWindowSession {
     Q_OBJECT
 
-    std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<frmMain> window;
-    std::unique_ptr<FixtureDir> dir;
     Seen seen;
     bool inRun = false;
     // Runs once each time the progress window is first seen during a run.
     std::function<void()> duringRun;
-
-    void open(const QString& path) {
-        fakes->files.next.push_back(path);
-        window->cmdFile_Click();
-    }
 
     // FI&ND, with the criteria typed into the dialog once it is open.
     void find(const Criteria& c) {
@@ -96,12 +88,7 @@ class SearchRunTest : public QObject {
 
   private slots:
     void init() {
-        fakes = std::make_unique<FakeServices>();
-        state = std::make_unique<AppState>();
-        window = std::make_unique<frmMain>(*state, fakes->services);
-        window->Form_Load();
-        window->show();
-        dir = std::make_unique<FixtureDir>();
+        QVERIFY(startSession());
         seen = {};
         inRun = false;
         duringRun = nullptr;
@@ -132,12 +119,7 @@ class SearchRunTest : public QObject {
         });
         watch->start();
     }
-    void cleanup() {
-        window.reset();
-        state.reset();
-        fakes.reset();
-        dir.reset();
-    }
+    void cleanup() { endSession(); }
 
     void findThenFindNextToTheEnd() {
         QByteArray bytes(700, '.');

@@ -7,7 +7,9 @@
 
 namespace {
 
-QStringList lines(const QString& text) { return text.split(QStringLiteral("\r\n")); }
+QStringList lines(const QString& text) {
+    return text.split(QStringLiteral("\r\n"));
+}
 
 QString page(std::int32_t pageStart, std::int32_t size, const std::vector<unsigned char>& bytes) {
     return view::pageText(pageStart, size, bytes.data());
@@ -26,8 +28,8 @@ TEST(PageText, ThreeByteExampleRow) {
     const QString text = page(1, 3, {0x41, 0x42, 0x0A});
     const QString one = platform::byteChar(1);
     EXPECT_EQ(text, QStringLiteral("From 0000000001 AB") + one + QStringLiteral("    \r\n") +
-                        QStringLiteral("  To 0000000003 440    \r\n") +
-                        QString(16, u' ') + QStringLiteral("12A    \r\n\r\n"));
+                        QStringLiteral("  To 0000000003 440    \r\n") + QString(16, u' ') +
+                        QStringLiteral("12A    \r\n\r\n"));
 }
 
 // For each file size: the rows of page 0 (or of the page given), their "To"
@@ -55,8 +57,10 @@ TEST_P(PageTextSizes, RowsHeadingsAndLengths) {
     for (int r = 0; r < c.rows; ++r) {
         const std::int64_t first = c.pageStart + 32 * r;
         const std::int64_t to = std::min<std::int64_t>(first + 31, c.size);
-        EXPECT_EQ(l[4 * r].left(16), QStringLiteral("From %1 ").arg(first, 10, 10, QLatin1Char('0')));
-        EXPECT_EQ(l[4 * r + 1].left(16), QStringLiteral("  To %1 ").arg(to, 10, 10, QLatin1Char('0')));
+        EXPECT_EQ(l[4 * r].left(16),
+                  QStringLiteral("From %1 ").arg(first, 10, 10, QLatin1Char('0')));
+        EXPECT_EQ(l[4 * r + 1].left(16),
+                  QStringLiteral("  To %1 ").arg(to, 10, 10, QLatin1Char('0')));
         EXPECT_EQ(l[4 * r + 2].left(16), QString(16, u' '));
         EXPECT_TRUE(l[4 * r + 3].isEmpty());
         const int length = r + 1 < c.rows ? 52 : c.lastLineLength;
@@ -136,8 +140,15 @@ TEST(PageText, RangeLabels) {
 }
 
 TEST(PageText, LastPageIndex) {
-    for (auto [size, last] : std::vector<std::pair<std::int32_t, std::int32_t>>{
-             {0, 0}, {1, 0}, {160, 0}, {161, 1}, {320, 1}, {321, 2}, {5242880, 32767},
-             {5242881, 32768}, {2147483647, 13421772}})
+    for (auto [size, last] :
+         std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0},
+                                                            {1, 0},
+                                                            {160, 0},
+                                                            {161, 1},
+                                                            {320, 1},
+                                                            {321, 2},
+                                                            {5242880, 32767},
+                                                            {5242881, 32768},
+                                                            {2147483647, 13421772}})
         EXPECT_EQ(view::lastPageIndex(size), last) << size;
 }
