@@ -207,6 +207,14 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void frmMain::setFittedText(QLabel* label, const QString& text) {
+    // Sizes and ranges of files over 5 MB have more digits than the labels
+    // were laid out for: the font steps down until the number shows whole.
+    label->setFont(platform::courierNewFont(9.75, true));
+    label->setText(text);
+    platform::shrinkFontToFit(label);
+}
+
 void frmMain::Form_Load() {
     LoadSettings(state_);
     setWindowTitle(mainCaption());
@@ -283,7 +291,7 @@ void frmMain::SelectFile() {
     state_.fileOpen = true;
     lblFile->setText(state_.fileSession.FilePath);
     lblFile->setToolTip(state_.fileSession.FilePath);
-    lblSize->setText(QLatin1Char(' ') + QString::number(size));
+    setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
 
@@ -310,11 +318,11 @@ void frmMain::SelectFile() {
 }
 
 void frmMain::VScroll1_Scroll(int position) {
-    lblRange->setText(view::rangeLabel(position, state_.fileSession.FileSize));
+    setFittedText(lblRange, view::rangeLabel(position, state_.fileSession.FileSize));
 }
 
 void frmMain::VScroll1_Change(int position) {
-    lblRange->setText(view::rangeLabel(position, state_.fileSession.FileSize));
+    setFittedText(lblRange, view::rangeLabel(position, state_.fileSession.FileSize));
     state_.PageStart = position * PageSize + 1;
     RenderPage();
     updateByteUnderPointer();

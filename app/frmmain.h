@@ -87,6 +87,7 @@ class frmMain : public QWidget {
     void installKeyPreview();
     void applyViewColors();
     void updateByteUnderPointer();
+    void setFittedText(QLabel* label, const QString& text);
 
     AppState& state_;
     Services& services_;

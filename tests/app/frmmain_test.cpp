@@ -228,6 +228,10 @@ class FrmMainTest : public QObject, MainWindowSession {
         open(dir->sparseFile("max", 2147483647, 2147483646, QByteArray("Z")));
         window->VScroll1->setValue(window->VScroll1->maximum());
         QCOMPARE(window->lblRange->text(), QStringLiteral("2147483521-2147483647"));
+        // The long numbers show whole.
+        for (QLabel* label : {window->lblRange, window->lblSize})
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <=
+                    label->contentsRect().width());
         QCOMPARE(state->PageStart, 2147483521);
         QVERIFY(window->txtHex->viewText().contains(QStringLiteral("  To 2147483647 ")));
         QVERIFY(window->txtHex->viewText().contains(QStringLiteral("Z \r\n")));
