@@ -19,7 +19,6 @@ constexpr int PageSize = 160;
 // reference. Tests build their own.
 struct AppState {
     FileSession fileSession;
-    bool fileOpen = false; // a file selection has succeeded
     std::int32_t PageStart = 1;
     std::array<unsigned char, PageSize> PageBuffer{};
     SearchState searchState;

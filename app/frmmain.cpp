@@ -288,7 +288,6 @@ void frmMain::SelectFile() {
         return;
 
     state_.fileSession = FileSession{path, size, platform::formatStamp(facts->modified)};
-    state_.fileOpen = true;
     lblFile->setText(state_.fileSession.FilePath);
     lblFile->setToolTip(state_.fileSession.FilePath);
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
