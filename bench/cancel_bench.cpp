@@ -5,6 +5,8 @@
 #include "app/frmmain.h"
 #include "tests/fakes.h"
 
+#include "bench/qt_bench_main.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -69,12 +71,5 @@ BENCHMARK(BM_CancelClickToEndOfRun)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QFile::remove(QDir::temp().filePath(QStringLiteral("tarvo-cancel-2g.bin")));
-    return 0;
+    return runQtBenchmarks(argc, argv, QStringLiteral("tarvo-cancel-2g.bin"));
 }

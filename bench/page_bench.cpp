@@ -8,6 +8,8 @@
 #include "view/byteview.h"
 #include "view/pagetext.h"
 
+#include "bench/qt_bench_main.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -70,12 +72,5 @@ BENCHMARK(BM_PageChange_2GiB);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    QFile::remove(QDir::temp().filePath(QStringLiteral("tarvo-bench-2g.bin")));
-    return 0;
+    return runQtBenchmarks(argc, argv, QStringLiteral("tarvo-bench-2g.bin"));
 }
