@@ -8,7 +8,7 @@ import os
 
 import harness
 from harness import Failure, log, wait_for
-from session_test import (CRITERIA, DETAILS, OPTIONS, Main, choose_file, close_splash,
+from session_test import (CRITERIA, OPTIONS, Main, choose_file, close_splash,
                           make_fixture, SIZE)
 
 PROGRESS = "Tarvo Search in Progress ..."
@@ -63,19 +63,7 @@ def check_main(t, fixture):
 
 
 def check_details(t, m):
-    text = t.text(m.txtHex)
-    if not text.startswith("From 0000000001 "):
-        raise Failure(f"the view does not show the first page: {text[:40]!r}")
-    box = m.txtHex.queryText().getCharacterExtents(16, t.pyatspi.DESKTOP_COORDS)
-    x, y = box[0] + max(box[2] // 2, 1), box[1] + max(box[3] // 2, 1)
-    t.move(x - 3, y)
-    t.move(x, y)
-    m.wait_label(m.lblByte, "the byte label", "1")
-    t.click(x, y)
-    t.click(x, y, repeat=2)
-    details = t.wait_window(DETAILS)
-    t.get(details, "the details grid", role="table", name="Byte details")
-    return details
+    return m.open_details_of_first_byte(1)
 
 
 def check_criteria_and_progress(t, m):

@@ -89,6 +89,24 @@ class Main:
     def focus(self):
         self.t.focus(MAIN)
 
+    def open_details_of_first_byte(self, page_start):
+        """Points at the page's first byte, clicks once (which arms) and
+        double-clicks: the details window opens."""
+        t = self.t
+        text = t.text(self.txtHex)
+        if not text.startswith(f"From {page_start:010d} "):
+            raise Failure(f"the view does not show the page from {page_start}: {text[:40]!r}")
+        box = self.txtHex.queryText().getCharacterExtents(16, t.pyatspi.DESKTOP_COORDS)
+        x, y = box[0] + max(box[2] // 2, 1), box[1] + max(box[3] // 2, 1)
+        t.move(x - 3, y)
+        t.move(x, y)
+        self.wait_label(self.lblByte, "the byte label", str(page_start))
+        t.click(x, y)
+        t.click(x, y, repeat=2)
+        details = t.wait_window(DETAILS)
+        t.get(details, "the details grid", role="table", name="Byte details")
+        return details
+
 
 def first_run(t, fixture, screens=None):
     close_splash(t)
@@ -117,18 +135,7 @@ def first_run(t, fixture, screens=None):
     log("go-to MID shows", SIZE // 2)
 
     # Point at the page's first byte, click once (arms), double-click: details.
-    text = t.text(m.txtHex)
-    if not text.startswith("From 0000000481 "):
-        raise Failure(f"the view does not show page 481-640: {text[:40]!r}")
-    box = m.txtHex.queryText().getCharacterExtents(16, t.pyatspi.DESKTOP_COORDS)
-    x, y = box[0] + max(box[2] // 2, 1), box[1] + max(box[3] // 2, 1)
-    t.move(x - 3, y)
-    t.move(x, y)
-    m.wait_label(m.lblByte, "the byte label", "481")
-    t.click(x, y)
-    t.click(x, y, repeat=2)
-    details = t.wait_window(DETAILS)
-    t.get(details, "the details grid", role="table", name="Byte details")
+    details = m.open_details_of_first_byte(481)
     log("details window open")
     t.screenshot(screens, "main", m.win)
     t.screenshot(screens, "details", details)
