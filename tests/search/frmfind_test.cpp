@@ -4,6 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "search/frmfind.h"
+#include "tests/search/history_texts.h"
 #include "tests/fakes.h"
 
 #include <QAbstractItemView>
@@ -26,14 +27,6 @@ QStringList listTexts(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i)
         out << box->itemText(i);
-    return out;
-}
-
-QStringList historyTexts(const SearchHistory& h) {
-    QStringList out;
-    for (const auto& e : h)
-        if (!e.isEmpty())
-            out << e.SearchText;
     return out;
 }
 

@@ -1,5 +1,6 @@
 // The search history: what recording a search does to the ten slots.
 #include "search/history.h"
+#include "tests/search/history_texts.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -31,14 +32,6 @@ SearchHistory recorded(const QStringList& texts) {
     return h;
 }
 
-QStringList texts(const SearchHistory& h) {
-    QStringList out;
-    for (const auto& e : h)
-        if (!e.isEmpty())
-            out << e.SearchText;
-    return out;
-}
-
 } // namespace
 
 TEST(SearchHistory, RecordingOrdersTheSlots) {
@@ -60,7 +53,7 @@ TEST(SearchHistory, RecordingOrdersTheSlots) {
         {{"abc", "ABC", " abc", "abc "}, {"abc ", " abc", "ABC", "abc"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(texts(recorded(c.searches)), c.expected) << c.searches.join(',').toStdString();
+        EXPECT_EQ(historyTexts(recorded(c.searches)), c.expected) << c.searches.join(',').toStdString();
     }
 }
 
