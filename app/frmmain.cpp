@@ -3,6 +3,7 @@
 #include "app/resources.h"
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
+#include "platform/controls.h"
 #include "platform/fileaccess.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -31,20 +32,14 @@ const QColor kLightGrey(192, 192, 192);
 const QColor kBlue(0, 0, 255);
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    b->setFont(platform::sansSerifFont(8.25, true));
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return platform::button(parent, name, caption, twips, platform::sansSerifFont(8.25, true),
+                            true);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect twips,
                   const QFont& font, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+    auto* l = platform::placed(new QLabel(text, parent), name, twips.x(), twips.y(), twips.width(),
+                               twips.height());
     l->setFont(font);
     l->setAlignment(align);
     l->setTextFormat(Qt::PlainText);
@@ -171,8 +166,7 @@ void frmMain::setTabOrderChain() {
     const QList<QWidget*> order = {txtHex,  cmdFile,  cmdExit,  cmdDown,  cmdUp,
                                    cmdGoTo, txtGoTo,  cmdPrint, VScroll1, cmdOpt,
                                    cmdFind, cmdFNext, cmdCancel};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    platform::setTabChain(order);
     txtHex->setFocus();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "details/notations.h"
+#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
@@ -17,11 +18,7 @@ const QStringList kRowCaptions = {QStringLiteral("Byte#=>"), QStringLiteral("Asc
                                   QStringLiteral("Oct=>"),   QStringLiteral("Bin=>")};
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
-    b->setFont(platform::fixedsysFont());
-    return b;
+    return platform::button(parent, name, caption, twips, platform::fixedsysFont(), false);
 }
 
 // Pixels of a grid column that holds text of this width, as SetDetailCell sizes it.
@@ -85,8 +82,7 @@ frmExam::frmExam(AppState& state, QWidget* mainWindow)
     lblSize->move(platform::twipsToPixels(960), platform::twipsToPixels(180));
     lblSize->hide();
 
-    setTabOrder(cmdExit, Grid1);
-    setTabOrder(Grid1, cmdPrint);
+    platform::setTabChain({cmdExit, Grid1, cmdPrint});
 
     connect(cmdExit, &QPushButton::clicked, this, &frmExam::cmdExit_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmExam::cmdPrint_Click);

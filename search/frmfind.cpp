@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "platform/bytechars.h"
+#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/prompts.h"
 #include "platform/twips.h"
@@ -34,12 +35,7 @@ bool isHexDigit(QChar c) {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F');
 }
 
-template <typename T>
-T* place(T* widget, const char* name, int left, int top, int width, int height) {
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(platform::twipsRect(left, top, width, height));
-    return widget;
-}
+using platform::placed;
 
 } // namespace
 
@@ -74,14 +70,14 @@ frmFind::frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent)
 
 void frmFind::buildControls() {
     Label1 =
-        place(new QLabel(QStringLiteral("Search String =>"), this), "Label1", 180, 300, 2040, 228);
+        placed(new QLabel(QStringLiteral("Search String =>"), this), "Label1", 180, 300, 2040, 228);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setTextFormat(Qt::PlainText);
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(blue);
 
-    cbxString = place(new QComboBox(this), "cbxString", 2340, 240, 4152, 348);
+    cbxString = placed(new QComboBox(this), "cbxString", 2340, 240, 4152, 348);
     cbxString->setEditable(true);
     // On Linux a combo box reads out its text as its name: the edit field
     // carries the name, and the label in front of it labels the box.
@@ -94,36 +90,35 @@ void frmFind::buildControls() {
     cbxString->setInsertPolicy(QComboBox::NoInsert);
     cbxString->setDuplicatesEnabled(true);
 
-    Frame1 = place(new QGroupBox(QStringLiteral("Mode: "), this), "Frame1", 720, 960, 1815, 1095);
+    Frame1 = placed(new QGroupBox(QStringLiteral("Mode: "), this), "Frame1", 720, 960, 1815, 1095);
     optAscii =
-        place(new QRadioButton(QStringLiteral("ASCII"), Frame1), "optAscii", 180, 360, 1155, 255);
-    optHex = place(new QRadioButton(QStringLiteral("HEX"), Frame1), "optHex", 180, 660, 1155, 255);
+        placed(new QRadioButton(QStringLiteral("ASCII"), Frame1), "optAscii", 180, 360, 1155, 255);
+    optHex = placed(new QRadioButton(QStringLiteral("HEX"), Frame1), "optHex", 180, 660, 1155, 255);
 
     Frame2 =
-        place(new QGroupBox(QStringLiteral("Direction: "), this), "Frame2", 3360, 900, 2775, 1755);
-    optTopDn = place(new QRadioButton(QStringLiteral("Top Down"), Frame2), "optTopDn", 240, 360,
-                     2295, 255);
-    optBotUp = place(new QRadioButton(QStringLiteral("Bottom Up"), Frame2), "optBotUp", 240, 660,
-                     2295, 255);
-    optCurDn = place(new QRadioButton(QStringLiteral("Current Down"), Frame2), "optCurDn", 240, 960,
-                     2295, 255);
-    optCurUp = place(new QRadioButton(QStringLiteral("Current Up"), Frame2), "optCurUp", 240, 1260,
-                     2295, 255);
+        placed(new QGroupBox(QStringLiteral("Direction: "), this), "Frame2", 3360, 900, 2775, 1755);
+    optTopDn = placed(new QRadioButton(QStringLiteral("Top Down"), Frame2), "optTopDn", 240, 360,
+                      2295, 255);
+    optBotUp = placed(new QRadioButton(QStringLiteral("Bottom Up"), Frame2), "optBotUp", 240, 660,
+                      2295, 255);
+    optCurDn = placed(new QRadioButton(QStringLiteral("Current Down"), Frame2), "optCurDn", 240,
+                      960, 2295, 255);
+    optCurUp = placed(new QRadioButton(QStringLiteral("Current Up"), Frame2), "optCurUp", 240, 1260,
+                      2295, 255);
 
     chkCase =
-        place(new QCheckBox(QStringLiteral("Match Case"), this), "chkCase", 600, 2280, 1575, 255);
-    chkCount = place(new QCheckBox(QStringLiteral("Count Occurrences"), this), "chkCount", 600,
-                     2580, 2412, 432);
+        placed(new QCheckBox(QStringLiteral("Match Case"), this), "chkCase", 600, 2280, 1575, 255);
+    chkCount = placed(new QCheckBox(QStringLiteral("Count Occurrences"), this), "chkCount", 600,
+                      2580, 2412, 432);
 
-    cmdOK = place(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", 3360, 2760, 1215, 375);
+    cmdOK = placed(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", 3360, 2760, 1215, 375);
     cmdOK->setDefault(true);
     cmdExit =
-        place(new QPushButton(QStringLiteral("&CANCEL"), this), "cmdExit", 4920, 2760, 1215, 375);
+        placed(new QPushButton(QStringLiteral("&CANCEL"), this), "cmdExit", 4920, 2760, 1215, 375);
 
     const QList<QWidget*> order = {cmdExit,  cmdOK,    optAscii, optHex,    optTopDn, optBotUp,
                                    optCurDn, optCurUp, chkCase,  cbxString, chkCount};
-    for (qsizetype i = 0; i + 1 < order.size(); ++i)
-        setTabOrder(order[i], order[i + 1]);
+    platform::setTabChain(order);
 
     connect(optAscii, &QRadioButton::toggled, this, &frmFind::optAscii_Click);
     connect(optHex, &QRadioButton::toggled, this, &frmFind::optHex_Click);

@@ -2,6 +2,7 @@
 
 #include "app/appstate.h"
 #include "platform/colorchooser.h"
+#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/prompts.h"
 #include "platform/twips.h"
@@ -20,14 +21,9 @@ const QString kBackgroundChooserTitle = QStringLiteral("Tarvo: Select Backround 
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left,
                         int top) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(platform::twipsRect(left, top, 1635, 495));
-    b->setFont(platform::fixedsysFont());
     // No button is a default button, not even while it has the focus.
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return platform::button(parent, name, caption, {left, top, 1635, 495}, platform::fixedsysFont(),
+                            true);
 }
 
 } // namespace
@@ -67,10 +63,7 @@ frmOpt::frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChoos
     cmdSave = makeButton(this, "cmdSave", QStringLiteral("SAVE"), 1200, 3120);
     cmdExit = makeButton(this, "cmdExit", QStringLiteral("EXIT"), 3840, 3120);
 
-    setTabOrder(cmdExit, txtSample);
-    setTabOrder(txtSample, cmdBackround);
-    setTabOrder(cmdBackround, cmdText);
-    setTabOrder(cmdText, cmdSave);
+    platform::setTabChain({cmdExit, txtSample, cmdBackround, cmdText, cmdSave});
 
     connect(cmdBackround, &QPushButton::clicked, this, &frmOpt::cmdBackround_Click);
     connect(cmdText, &QPushButton::clicked, this, &frmOpt::cmdText_Click);

@@ -1,0 +1,29 @@
+#pragma once
+#include <QList>
+#include <QPushButton>
+#include <QRect>
+#include <QWidget>
+
+#include "platform/twips.h"
+
+// Building windows from their designed controls.
+namespace platform {
+
+// Gives a control its name (the object name that tests and screen readers
+// see) and its designed place, in twips.
+template <typename W>
+W* placed(W* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(twipsRect(left, top, width, height));
+    return widget;
+}
+
+// A push button with its name, caption, place in twips and font. With
+// `neverDefault` it never becomes the default button, not even with the focus.
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect twips,
+                    const QFont& font, bool neverDefault);
+
+// Tab moves through the controls in this order.
+void setTabChain(const QList<QWidget*>& order);
+
+} // namespace platform
