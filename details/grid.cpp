@@ -130,41 +130,48 @@ QString Grid::textAt(int row, int col) const {
     return it ? it->text() : QString();
 }
 
-int Grid::colWidth(int col) const {
+Grid::Column* Grid::column(int col) {
     if (col < 0 || col >= static_cast<int>(columns_.size()))
-        return 0;
-    return columns_[static_cast<std::size_t>(col)].widthTwips;
+        return nullptr;
+    return &columns_[static_cast<std::size_t>(col)];
+}
+
+const Grid::Column* Grid::column(int col) const {
+    return const_cast<Grid*>(this)->column(col);
+}
+
+int Grid::colWidth(int col) const {
+    const Column* c = column(col);
+    return c ? c->widthTwips : 0;
 }
 
 void Grid::setColWidth(int col, int twips) {
-    if (col < 0 || col >= static_cast<int>(columns_.size()))
-        return;
-    columns_[static_cast<std::size_t>(col)].widthTwips = twips;
-    setColumnWidth(col, platform::twipsToPixels(twips));
+    if (Column* c = column(col)) {
+        c->widthTwips = twips;
+        setColumnWidth(col, platform::twipsToPixels(twips));
+    }
 }
 
 Qt::Alignment Grid::colAlignment(int col) const {
-    if (col < 0 || col >= static_cast<int>(columns_.size()))
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    return columns_[static_cast<std::size_t>(col)].alignment;
+    const Column* c = column(col);
+    return c ? c->alignment : Column{}.alignment;
 }
 
 void Grid::setColAlignment(int col, Qt::Alignment alignment) {
-    if (col < 0 || col >= static_cast<int>(columns_.size()))
-        return;
-    columns_[static_cast<std::size_t>(col)].alignment = withVerticalCentre(alignment);
-    viewport()->update();
+    if (Column* c = column(col)) {
+        c->alignment = withVerticalCentre(alignment);
+        viewport()->update();
+    }
 }
 
 Qt::Alignment Grid::fixedAlignment(int col) const {
-    if (col < 0 || col >= static_cast<int>(columns_.size()))
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    return columns_[static_cast<std::size_t>(col)].fixedAlignment;
+    const Column* c = column(col);
+    return c ? c->fixedAlignment : Column{}.fixedAlignment;
 }
 
 void Grid::setFixedAlignment(int col, Qt::Alignment alignment) {
-    if (col < 0 || col >= static_cast<int>(columns_.size()))
-        return;
-    columns_[static_cast<std::size_t>(col)].fixedAlignment = withVerticalCentre(alignment);
-    viewport()->update();
+    if (Column* c = column(col)) {
+        c->fixedAlignment = withVerticalCentre(alignment);
+        viewport()->update();
+    }
 }

@@ -58,6 +58,9 @@ class Grid : public QTableWidget {
         Qt::Alignment fixedAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
     QTableWidgetItem* cell(int row, int col);
+    // The column's settings, or null for a column the grid does not have.
+    Column* column(int col);
+    const Column* column(int col) const;
     void fitRowHeight();
 
     std::vector<Column> columns_;
