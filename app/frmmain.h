@@ -1,5 +1,5 @@
 #pragma once
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "app/services.h"
 
 #include <QLabel>

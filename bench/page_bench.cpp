@@ -2,7 +2,7 @@
 // text, put it into the view and select the first byte. On a 1 KiB file and a
 // 2 GiB sparse file; the resident memory is reported so that one can see it
 // does not grow with the file's size.
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/fileaccess.h"
 #include "platform/fonts.h"
 #include "view/byteview.h"

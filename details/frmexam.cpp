@@ -1,6 +1,6 @@
 #include "details/frmexam.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "details/notations.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
@@ -54,7 +54,7 @@ QFont detailsFont(Grid* grid) {
 
 } // namespace
 
-frmExam::frmExam(AppState& state, QWidget* mainWindow)
+frmExam::frmExam(const OpenPage& state, QWidget* mainWindow)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmExam"));

@@ -6,14 +6,14 @@
 
 #include "details/grid.h"
 
-struct AppState;
+struct OpenPage;
 
 // The byte details window: one group of eight bytes in five notations,
 // modeless, at the right edge of the screen beside the main window.
 class frmExam : public QDialog {
     Q_OBJECT
   public:
-    frmExam(AppState& state, QWidget* mainWindow);
+    frmExam(const OpenPage& state, QWidget* mainWindow);
 
     // Fills the window with the group of the byte numbered in byteLabel and
     // places it at the right edge of the screen; opens it first if needed.
@@ -37,7 +37,7 @@ class frmExam : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    AppState& state_;
+    const OpenPage& state_;
     QWidget* mainWindow_;
     bool loaded_ = false;
 };

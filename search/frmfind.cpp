@@ -1,6 +1,6 @@
 #include "search/frmfind.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/bytechars.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"

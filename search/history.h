@@ -1,22 +1,8 @@
 #pragma once
+#include "core/searchhistory.h"
+
 #include <QString>
-#include <array>
 #include <vector>
-
-// One remembered search. Fixed-width fields are cut or filled with blanks on
-// the right; an empty slot has Mode "X".
-struct HistoryEntry {
-    QString Mode;       // "A" text, "H" hex, "X" empty slot
-    QString Direction;  // "TD", "BU", "CD", "CU"
-    QString CaseFlag;   // "Y" / "N"
-    QString CountFlag;  // "Y" / "N"
-    QString SearchText; // any length
-
-    [[nodiscard]] bool isEmpty() const { return Mode.isEmpty() || Mode == QLatin1String("X"); }
-};
-
-// Ten slots, numbered 1 to 10 (index 0 is slot 1).
-using SearchHistory = std::array<HistoryEntry, 10>;
 
 // The dialog's options as a history entry records them. An empty Direction
 // means no direction is chosen.

@@ -1,5 +1,5 @@
 #pragma once
-#include "search/searchstate.h"
+#include "core/searchstate.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "settings/frmopt.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/colorchooser.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"

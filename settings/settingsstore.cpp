@@ -1,6 +1,6 @@
 #include "settings/settingsstore.h"
 
-#include "app/appstate.h"
+#include "core/appstate.h"
 
 #include <QDir>
 #include <QFileInfo>

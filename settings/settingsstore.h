@@ -1,5 +1,5 @@
 #pragma once
-#include "search/history.h"
+#include "core/searchhistory.h"
 
 #include <QString>
 #include <array>

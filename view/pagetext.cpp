@@ -1,6 +1,6 @@
 #include "view/pagetext.h"
 
-#include "app/appstate.h"
+#include "core/page.h"
 #include "platform/bytechars.h"
 
 #include <algorithm>

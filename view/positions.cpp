@@ -1,6 +1,6 @@
 #include "view/positions.h"
 
-#include "app/appstate.h"
+#include "core/page.h"
 #include "view/pagetext.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The search criteria dialog: its controls, the checks of &OK, what &OK and
 // &CANCEL leave in the SearchState, the interlocks and the history list.
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "search/frmfind.h"

@@ -1,6 +1,6 @@
 // The settings store: value forms, load and save through the real INI file,
 // damaged and unwritable stores, and two copies of the program saving at once.
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "platform/bytechars.h"
 #include "platform/colorchooser.h"
 #include "settings/settingsstore.h"

@@ -1,7 +1,7 @@
 #pragma once
 // States that the store tests save, and a dump of a loaded state that a test
 // process and a child process print the same way.
-#include "app/appstate.h"
+#include "core/appstate.h"
 #include "settings/settingsstore.h"
 
 #include <QStringList>

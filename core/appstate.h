@@ -1,6 +1,7 @@
 #pragma once
-#include "search/history.h"
-#include "search/searchstate.h"
+#include "core/page.h"
+#include "core/searchhistory.h"
+#include "core/searchstate.h"
 
 #include <QString>
 #include <array>
@@ -13,14 +14,16 @@ struct FileSession {
     QString FileStamp;
 };
 
-constexpr int PageSize = 160;
-
-// State shared by the windows, owned by main() and handed to each window by
-// reference. Tests build their own.
-struct AppState {
+// The open file and the page on show: all the details window reads.
+struct OpenPage {
     FileSession fileSession;
     std::int32_t PageStart = 1;
     std::array<unsigned char, PageSize> PageBuffer{};
+};
+
+// State shared by the windows, owned by main() and handed to each window by
+// reference, or only the part a window uses. Tests build their own.
+struct AppState : OpenPage {
     SearchState searchState;
     SearchHistory searchHistory;
     std::int32_t BackgroundColor = 12632256; // RGB 192,192,192, red in the low byte

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <array>
+
+// One remembered search. Fixed-width fields are cut or filled with blanks on
+// the right; an empty slot has Mode "X".
+struct HistoryEntry {
+    QString Mode;       // "A" text, "H" hex, "X" empty slot
+    QString Direction;  // "TD", "BU", "CD", "CU"
+    QString CaseFlag;   // "Y" / "N"
+    QString CountFlag;  // "Y" / "N"
+    QString SearchText; // any length
+
+    [[nodiscard]] bool isEmpty() const { return Mode.isEmpty() || Mode == QLatin1String("X"); }
+};
+
+// Ten slots, numbered 1 to 10 (index 0 is slot 1).
+using SearchHistory = std::array<HistoryEntry, 10>;
