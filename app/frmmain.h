@@ -1,6 +1,6 @@
 #pragma once
-#include "core/appstate.h"
 #include "app/services.h"
+#include "core/appstate.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "core/appstate.h"
 #include "app/frmmain.h"
+#include "core/appstate.h"
 
 #include <QApplication>
 #include <QStyleFactory>
