@@ -121,10 +121,7 @@ void frmMain::buildControls() {
     txtGoTo->setObjectName(QStringLiteral("txtGoTo"));
     txtGoTo->setGeometry(platform::twipsRect(4740, 5520, 1395, 360));
     txtGoTo->setAccessibleName(QStringLiteral("Go to byte number"));
-    QPalette editPal = txtGoTo->palette();
-    editPal.setColor(QPalette::Text, Qt::black);
-    editPal.setColor(QPalette::Base, Qt::white);
-    txtGoTo->setPalette(editPal);
+    platform::setTextBoxColors(txtGoTo, Qt::white, Qt::black);
     cmdOpt = makeButton(this, "cmdOpt", QStringLiteral("&Options"), {6240, 5520, 855, 375});
     cmdFind = makeButton(this, "cmdFind", QStringLiteral("FI&ND"), {120, 5940, 735, 375});
     cmdFNext = makeButton(this, "cmdFNext", QStringLiteral("FIND NEX&T"), {900, 5940, 1275, 375});

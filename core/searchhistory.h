@@ -14,5 +14,11 @@ struct HistoryEntry {
     [[nodiscard]] bool isEmpty() const { return Mode.isEmpty() || Mode == QLatin1String("X"); }
 };
 
+// A fixed-width field of a history entry: the value cut to the width or
+// filled with blanks on the right.
+[[nodiscard]] inline QString fixedWidth(const QString& value, qsizetype width) {
+    return value.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
 // Ten slots, numbered 1 to 10 (index 0 is slot 1).
 using SearchHistory = std::array<HistoryEntry, 10>;

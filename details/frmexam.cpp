@@ -35,8 +35,7 @@ QFont detailsFont(Grid* grid) {
         font.setFamily(QStringLiteral("Liberation Sans"));
     grid->ensurePolished();
     const QRect room = grid->contentsRect();
-    while (font.pointSizeF() > 6) {
-        const QFontMetrics fm(font);
+    return platform::shrinkFontUntil(font, [&](const QFontMetrics& fm) {
         int captions = 0;
         for (const QString& caption : kRowCaptions)
             captions = std::max(captions, columnPixels(fm, caption));
@@ -45,11 +44,8 @@ QFont detailsFont(Grid* grid) {
             byteColumn = std::max(byteColumn, columnPixels(fm, widest));
         const int width = captions + 8 * byteColumn + 1;
         const int height = static_cast<int>(kRowCaptions.size()) * Grid::rowHeightFor(fm);
-        if (width <= room.width() && height <= room.height())
-            break;
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    return font;
+        return width <= room.width() && height <= room.height();
+    });
 }
 
 } // namespace

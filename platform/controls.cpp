@@ -14,6 +14,13 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
     return b;
 }
 
+void setTextBoxColors(QWidget* box, const QColor& background, const QColor& text) {
+    QPalette pal = box->palette();
+    pal.setColor(QPalette::Base, background);
+    pal.setColor(QPalette::Text, text);
+    box->setPalette(pal);
+}
+
 void setTabChain(const QList<QWidget*>& order) {
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);

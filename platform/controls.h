@@ -23,6 +23,10 @@ W* placed(W* widget, const char* name, int left, int top, int width, int height)
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect twips,
                     const QFont& font, bool neverDefault);
 
+// Gives a text box its background (Base) and text colours in every state,
+// with or without the focus and when disabled.
+void setTextBoxColors(QWidget* box, const QColor& background, const QColor& text);
+
 // Tab moves through the controls in this order.
 void setTabChain(const QList<QWidget*>& order);
 

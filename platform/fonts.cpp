@@ -47,19 +47,21 @@ QFont sansSerifFont(double pointSize, bool bold, bool italic, bool underline) {
 
 namespace platform {
 
-void shrinkFontToFit(QLabel* label) {
-    QFont font = label->font();
-    const int room = label->contentsRect().width();
-    while (font.pointSizeF() > 6) {
-        const QFontMetrics fm(font);
-        int widest = 0;
-        for (const QString& line : label->text().split(QLatin1Char('\n')))
-            widest = std::max(widest, fm.horizontalAdvance(line));
-        if (widest <= room)
-            break;
+QFont shrinkFontUntil(QFont font, const std::function<bool(const QFontMetrics&)>& fits) {
+    while (!fits(QFontMetrics(font)) && font.pointSizeF() > 6)
         font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    label->setFont(font);
+    return font;
+}
+
+void shrinkFontToFit(QLabel* label) {
+    const int room = label->contentsRect().width();
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    label->setFont(shrinkFontUntil(label->font(), [&](const QFontMetrics& fm) {
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        return widest <= room;
+    }));
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 #include <QFont>
+#include <QFontMetrics>
+#include <functional>
 
 // The three designed typefaces and what stands in for them here.
 namespace platform {
@@ -16,6 +18,11 @@ namespace platform {
 
 class QLabel;
 namespace platform {
+// Lowers the font's size in half points until `fits` accepts its metrics or
+// the size is 6 points or less; `fits` last sees the font returned.
+[[nodiscard]] QFont shrinkFontUntil(QFont font,
+                                    const std::function<bool(const QFontMetrics&)>& fits);
+
 // Lowers the label's font size, in half points, until its text fits the
 // label's width: substitute faces can be wider than the designed one.
 void shrinkFontToFit(QLabel* label);

@@ -4,13 +4,6 @@
 
 namespace history {
 
-namespace {
-// A fixed-width field takes a value cut to its width or filled with blanks.
-QString fixedWidth(const QString& value, int width) {
-    return value.left(width).leftJustified(width, QLatin1Char(' '));
-}
-} // namespace
-
 void storeOptions(SearchHistory& history, int slot, const SearchOptions& options) {
     if (slot < 1 || slot > static_cast<int>(history.size()))
         return;

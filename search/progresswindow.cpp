@@ -66,18 +66,14 @@ void ProgressWindow::Form_Load(const QString& argument) {
 void ProgressWindow::fitArgument() {
     // The label shows the whole argument: at the designed size when it fits
     // one line, else smaller and, for a long pattern, over several lines.
-    QFont font = platform::sansSerifFont(12, true);
     const int room = lblArg->contentsRect().width();
     const int height = lblArg->contentsRect().height();
     QStringList lines;
-    while (true) {
-        const QFontMetrics fm(font);
-        lines = wrapAnywhere(argument_, fm, room);
-        if (lines.size() * fm.lineSpacing() <= height || font.pointSizeF() <= 6)
-            break;
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    }
-    lblArg->setFont(font);
+    lblArg->setFont(
+        platform::shrinkFontUntil(platform::sansSerifFont(12, true), [&](const QFontMetrics& fm) {
+            lines = wrapAnywhere(argument_, fm, room);
+            return lines.size() * fm.lineSpacing() <= height;
+        }));
     lblArg->setText(lines.join(QLatin1Char('\n')));
 }
 

@@ -82,12 +82,8 @@ void frmOpt::Form_Load() {
 }
 
 void frmOpt::setSampleColors(std::int32_t background, std::int32_t text) {
-    QPalette pal = txtSample->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Base, platform::colorFromRgbValue(background));
-        pal.setColor(group, QPalette::Text, platform::colorFromRgbValue(text));
-    }
-    txtSample->setPalette(pal);
+    platform::setTextBoxColors(txtSample, platform::colorFromRgbValue(background),
+                               platform::colorFromRgbValue(text));
 }
 
 std::int32_t frmOpt::sampleBackground() const {

@@ -37,10 +37,6 @@ std::int32_t loadColor(QSettings& store, const QString& key, const QString& fall
     return *parseColorValue(fallback);
 }
 
-QString fixedWidth(const QString& text, qsizetype width) {
-    return text.left(width).leftJustified(width, QLatin1Char(' '));
-}
-
 QString describeWriteFailure(const QString& fileName) {
     const QFileInfo file(fileName);
     const QFileInfo folder(file.absolutePath());

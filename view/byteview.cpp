@@ -1,5 +1,6 @@
 #include "view/byteview.h"
 
+#include "platform/controls.h"
 #include "view/positions.h"
 
 #include <QMouseEvent>
@@ -64,11 +65,8 @@ int ByteView::viewSelectionLength() const {
 }
 
 void ByteView::setColors(const QColor& background, const QColor& text) {
+    platform::setTextBoxColors(this, background, text);
     QPalette pal = palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        pal.setColor(group, QPalette::Base, background);
-        pal.setColor(group, QPalette::Text, text);
-    }
     // The selection looks the same whether or not the view has the focus.
     pal.setColor(QPalette::Inactive, QPalette::Highlight,
                  pal.color(QPalette::Active, QPalette::Highlight));
