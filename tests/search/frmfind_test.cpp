@@ -4,8 +4,8 @@
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "search/frmfind.h"
-#include "tests/search/history_texts.h"
 #include "tests/fakes.h"
+#include "tests/search/history_texts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

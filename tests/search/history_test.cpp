@@ -53,7 +53,8 @@ TEST(SearchHistory, RecordingOrdersTheSlots) {
         {{"abc", "ABC", " abc", "abc "}, {"abc ", " abc", "ABC", "abc"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(historyTexts(recorded(c.searches)), c.expected) << c.searches.join(',').toStdString();
+        EXPECT_EQ(historyTexts(recorded(c.searches)), c.expected)
+            << c.searches.join(',').toStdString();
     }
 }
 
