@@ -1,4 +1,5 @@
 #include "search/scanner.h"
+#include "search/scanner_steps.h"
 
 #include "platform/fileaccess.h"
 #include "platform/string_search.h"

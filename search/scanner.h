@@ -34,12 +34,5 @@ struct ScanHooks {
 [[nodiscard]] ScanResult ScanFile(SearchState& state, const QString& path, std::int32_t size,
                                   const ScanHooks& hooks);
 
-// WindowStart for the first block of a run; may move BlockStart (after a match).
-[[nodiscard]] int FirstWindowStart(SearchState& state, std::int32_t size);
-// WindowStart for the search after a match; may move BlockStart by one block.
-[[nodiscard]] int AdvancePosition(SearchState& state, std::int32_t size);
-// Shows the percentage of the file passed when it changed.
-void UpdateProgress(SearchState& state, std::int32_t size,
-                    const std::function<void(int)>& showPercent);
 // "Bottom of data reached." / "Top of data reached.", with " Count = N" in count mode.
 [[nodiscard]] QString endOfDataMessage(const SearchState& state);

@@ -1,6 +1,7 @@
 // The block scanner against a literal block-by-block reference: one 260-byte
 // window per block of 160, searched with plain reference searches.
 #include "search/scanner.h"
+#include "search/scanner_steps.h"
 
 #include "tests/fixtures.h"
 
