@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kVersion = QStringLiteral("1.01");
+const QString kVersion = QStringLiteral(TARVO_VERSION);
 const QString kFileDialogTitle = QStringLiteral("Select File For TARVO Session");
 const QString kFileFilter = QStringLiteral("All Files  (*.*) | *.*");
 constexpr std::int64_t kLargestFile = 2147483647;

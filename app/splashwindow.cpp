@@ -110,7 +110,7 @@ SplashWindow::SplashWindow(QWidget* parent)
 void SplashWindow::Form_Load() {
     move(0, 0);
     lblTarvo->setText(QStringLiteral("TARVO"));
-    lblVersion->setText(QStringLiteral("1.01"));
+    lblVersion->setText(QStringLiteral(TARVO_VERSION));
     lblNotice->setText(
         QStringLiteral("Copyright (c) Vornsys Software Works.\nAll rights reserved."));
 }
