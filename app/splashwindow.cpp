@@ -111,8 +111,8 @@ void SplashWindow::Form_Load() {
     move(0, 0);
     lblTarvo->setText(QStringLiteral("TARVO"));
     lblVersion->setText(QStringLiteral("1.01"));
-    lblNotice->setText(
-        QStringLiteral("Copyright (c) Vornsys Software Works.\nAll rights reserved."));
+    lblNotice->setText(QStringLiteral(
+        "Copyright (c) 2024 Vornsys Software Works.\nFree software under the MIT License."));
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {
