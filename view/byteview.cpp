@@ -22,6 +22,9 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(false);
     document()->setDocumentMargin(2);
+    // Nothing can be dropped into the read-only text: a dropped file goes on
+    // to the window, which selects it.
+    setAcceptDrops(false);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
 
