@@ -112,7 +112,7 @@ void SplashWindow::Form_Load() {
     lblTarvo->setText(QStringLiteral("TARVO"));
     lblVersion->setText(QStringLiteral("1.01"));
     lblNotice->setText(QStringLiteral(
-        "Copyright (c) 2024 Vornsys Software Works.\nFree software under the MIT License."));
+        "\u00A9 2024 Vornsys Software Works.\nFree software under the MIT License."));
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {
