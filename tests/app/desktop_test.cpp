@@ -15,6 +15,8 @@
 #include <QTextBlock>
 #include <QUrl>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class DesktopTest : public QObject, MainWindowSession {
     Q_OBJECT
@@ -181,6 +183,32 @@ class DesktopTest : public QObject, MainWindowSession {
         QCOMPARE(window->txtHex->accessibleDescription(),
                  QStringLiteral("byte 162, A1 hex, 161, \u00A1"));
         QVERIFY(window->lblByte->text().isEmpty()); // the byte label follows the pointer only
+    }
+
+    void aSelectionOpensTheFileOnce() {
+        // The first page read while the file is checked is the one shown.
+        QVERIFY(startWith(dir->file(QStringLiteral("first"), countingBytes(10))));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        const QString path = dir->file(QStringLiteral("watched"), countingBytes(500));
+        const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watcher >= 0);
+        // Closes are watched too: identical events in a row would be merged.
+        QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(path).constData(),
+                                    IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+        open(path);
+        QCOMPARE(window->lblRange->text(), QStringLiteral("1-160"));
+        QVERIFY(window->txtHex->viewText().startsWith(QStringLiteral("From 0000000001 ")));
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watcher);
+        QCOMPARE(opens, 1);
     }
 
     void enterDetailsTheCaretsByteByTheDoubleClicksRules() {
