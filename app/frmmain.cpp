@@ -468,9 +468,14 @@ QString droppedFile(const QMimeData* data) {
 
 } // namespace
 
+bool frmMain::takesDrops() const {
+    // Files are taken only when SELECT FILE could be pressed: not during a
+    // search, and not while a modal dialog (the file dialog among them) is open.
+    return cmdFile->isEnabled() && !searchRunning_ && !QApplication::activeModalWidget();
+}
+
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-    // Files are taken only when SELECT FILE could be pressed: not during a search.
-    if (cmdFile->isEnabled() && !searchRunning_ && !droppedFile(event->mimeData()).isEmpty())
+    if (takesDrops() && !droppedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
@@ -478,7 +483,7 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event) {
 
 void frmMain::dropEvent(QDropEvent* event) {
     const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty() || !cmdFile->isEnabled() || searchRunning_) {
+    if (path.isEmpty() || !takesDrops()) {
         event->ignore();
         return;
     }

@@ -100,6 +100,7 @@ class frmMain : public QWidget {
     void setFittedText(QLabel* label, const QString& text);
     void startSelection();
     bool selectPath(const QString& path);
+    [[nodiscard]] bool takesDrops() const;
     void openDetailsOf(const QString& byteNumber);
 
     AppState& state_;

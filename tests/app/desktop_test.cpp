@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QMimeData>
 #include <QTest>
 #include <QTextBlock>
@@ -132,7 +133,14 @@ class DesktopTest : public QObject, MainWindowSession {
         QVERIFY(!state->DetailsArmed);
         QCOMPARE(fakes->files.fileName(), second);
 
-        // Not while SELECT FILE is disabled, as it is during a search.
+        // Not while a modal dialog is open, nor while SELECT FILE is disabled,
+        // as it is during a search.
+        {
+            QDialog modal(window.get());
+            modal.setModal(true);
+            modal.show();
+            QVERIFY(!drop(urls({QUrl::fromLocalFile(third)}).get()));
+        }
         window->cmdFile->setEnabled(false);
         QVERIFY(!drop(urls({QUrl::fromLocalFile(third)}).get()));
         QCOMPARE(window->lblFile->text(), second);
