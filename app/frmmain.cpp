@@ -4,7 +4,7 @@
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
 #include "platform/controls.h"
-#include "platform/fileaccess.h"
+#include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "search/progresswindow.h"
@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScreen>
 
 namespace {
@@ -26,7 +27,6 @@ namespace {
 const QString kVersion = QStringLiteral(TARVO_VERSION);
 const QString kFileDialogTitle = QStringLiteral("Select File For TARVO Session");
 const QString kFileFilter = QStringLiteral("All Files  (*.*) | *.*");
-constexpr std::int64_t kLargestFile = 2147483647;
 
 const QColor kLightGrey(192, 192, 192);
 const QColor kBlue(0, 0, 255);
@@ -47,6 +47,10 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect 
 }
 
 } // namespace
+
+QString programVersion() {
+    return kVersion;
+}
 
 QString mainCaption() {
     return QStringLiteral("TARVO ") + QLatin1Char(' ') + kVersion;
@@ -157,6 +161,9 @@ void frmMain::buildControls() {
     connect(txtHex, &ByteView::pointerMoved, this, &frmMain::txtHex_MouseMove);
     connect(txtHex, &ByteView::buttonPressed, this, &frmMain::txtHex_MouseDown);
     connect(txtHex, &ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
+    connect(txtHex, &ByteView::enterPressed, this, &frmMain::txtHex_KeyEnter);
+    // A local file dropped anywhere on the window is selected.
+    setAcceptDrops(true);
 }
 
 void frmMain::setTabOrderChain() {
@@ -246,39 +253,44 @@ void frmMain::Form_Activate() {
     if (FirstActivationDone)
         return;
     FirstActivationDone = true;
+    if (!startFile_.isEmpty()) {
+        startSelection();
+        if (selectPath(startFile_))
+            return;
+    }
     SelectFile();
+}
+
+void frmMain::setStartFile(const QString& path) {
+    startFile_ = path;
+    services_.files.setFileName(path);
 }
 
 void frmMain::cmdFile_Click() {
     SelectFile();
 }
 
-void frmMain::SelectFile() {
+void frmMain::startSelection() {
     lblByte->clear();
     state_.DetailsArmed = false;
-    const QString path = services_.files.chooseFile(this, kFileDialogTitle, kFileFilter);
+}
 
+void frmMain::SelectFile() {
+    startSelection();
+    selectPath(services_.files.chooseFile(this, kFileDialogTitle, kFileFilter));
+}
+
+bool frmMain::selectPath(const QString& path) {
     // Everything is checked before anything changes: a refused or failed
     // selection leaves the previous file and view as they were.
-    QString error;
-    const auto facts = platform::regularFileFacts(path, &error);
-    if (!facts)
-        return;
-    if (facts->size > kLargestFile) {
-        services_.prompts.critical(
-            this, windowTitle(),
-            QStringLiteral("The file \"%1\" is too large to browse. TARVO shows files of up to "
-                           "2,147,483,647 bytes.")
-                .arg(path));
-        return;
+    auto checked = platform::checkFileForBrowsing(path, PageSize);
+    if (!checked.file) {
+        if (!checked.message.isEmpty())
+            services_.prompts.critical(this, windowTitle(), checked.message);
+        return false;
     }
-    const auto size = static_cast<std::int32_t>(facts->size);
-    std::array<char, PageSize> first{};
-    const std::int64_t wanted = std::min<std::int64_t>(PageSize, size);
-    if (platform::readAt(path, 0, first.data(), wanted, &error) != wanted)
-        return;
-
-    state_.fileSession = FileSession{path, size, platform::formatStamp(facts->modified)};
+    const std::int32_t size = checked.file->size;
+    state_.fileSession = FileSession{path, size, checked.file->stamp};
     lblFile->setText(state_.fileSession.FilePath);
     lblFile->setToolTip(state_.fileSession.FilePath);
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
@@ -298,13 +310,16 @@ void frmMain::SelectFile() {
         b->setEnabled(severalPages);
     cmdFind->setEnabled(true);
 
+    checkedFirstPage_ = std::move(checked.file->firstBytes);
     if (VScroll1->value() != 0)
         VScroll1->setValue(0);
     else
         VScroll1_Change(0);
+    checkedFirstPage_.reset();
 
     txtGoTo->setText(QStringLiteral("1"));
     cmdGoTo_Click();
+    return true;
 }
 
 void frmMain::VScroll1_Scroll(int position) {
@@ -320,25 +335,21 @@ void frmMain::VScroll1_Change(int position) {
 
 void frmMain::RenderPage() {
     const std::int32_t size = state_.fileSession.FileSize;
-    const std::int64_t wanted =
-        std::clamp<std::int64_t>(std::int64_t{size} - state_.PageStart + 1, 0, PageSize);
-    QString error;
-    std::array<char, PageSize> buffer{};
-    const std::int64_t got = platform::readAt(state_.fileSession.FilePath, state_.PageStart - 1,
-                                              buffer.data(), wanted, &error);
-    if (got != wanted) {
+    platform::PageRead page;
+    if (checkedFirstPage_ && state_.PageStart == 1)
+        page.bytes = std::exchange(checkedFirstPage_, std::nullopt);
+    else
+        page = platform::readPage(state_.fileSession.FilePath, state_.PageStart, size, PageSize);
+    state_.PageBuffer.fill(0);
+    if (!page.bytes) {
         // Never show the bytes of another page as this one.
-        state_.PageBuffer.fill(0);
         txtHex->setViewText({});
-        if (got >= 0)
-            error = QStringLiteral("the file is shorter than when it was selected");
-        services_.prompts.critical(this, windowTitle(),
-                                   QStringLiteral("The file \"%1\" could not be read: %2.")
-                                       .arg(state_.fileSession.FilePath, error));
+        services_.prompts.critical(this, windowTitle(), page.message);
         return;
     }
-    std::copy(buffer.begin(), buffer.end(), state_.PageBuffer.begin());
-    txtHex->setViewText(view::pageText(state_.PageStart, size, state_.PageBuffer.data()));
+    std::copy(page.bytes->cbegin(), page.bytes->cend(), state_.PageBuffer.begin());
+    txtHex->setViewText(view::pageText(state_.PageStart, size, state_.PageBuffer.data()),
+                        state_.PageStart, *page.bytes);
     if (!txtHex->viewText().isEmpty())
         txtHex->setViewSelection(16, 1);
 }
@@ -401,13 +412,24 @@ void frmMain::txtHex_MouseDown() {
 }
 
 void frmMain::txtHex_DblClick() {
-    if (lblByte->text().trimmed().isEmpty())
+    openDetailsOf(lblByte->text());
+}
+
+void frmMain::txtHex_KeyEnter() {
+    // Enter details the byte at the caret by the double-click's rules; the
+    // byte label keeps following the pointer alone.
+    const auto n = txtHex->caretByte();
+    openDetailsOf(n ? QString::number(*n) : QString());
+}
+
+void frmMain::openDetailsOf(const QString& byteNumber) {
+    if (byteNumber.trimmed().isEmpty())
         return;
     if (!state_.DetailsArmed) {
         state_.DetailsArmed = true;
         return;
     }
-    ShowDetails();
+    ShowDetails(byteNumber);
     if (details_) {
         details_->activateWindow();
         details_->raise();
@@ -420,11 +442,53 @@ void frmMain::txtHex_DblClick() {
 }
 
 void frmMain::ShowDetails() {
+    ShowDetails(lblByte->text());
+}
+
+void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
         details_ = new frmExam(state_, this);
         details_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    details_->ShowDetails(lblByte->text());
+    details_->ShowDetails(byteNumber);
+}
+
+namespace {
+
+// The one local file that a drag carries, or empty.
+QString droppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+} // namespace
+
+bool frmMain::takesDrops() const {
+    // Files are taken only when SELECT FILE could be pressed: not during a
+    // search, and not while a modal dialog (the file dialog among them) is open.
+    return cmdFile->isEnabled() && !searchRunning_ && !QApplication::activeModalWidget();
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (takesDrops() && !droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty() || !takesDrops()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // A dropped file is chosen as one in the dialog would be.
+    services_.files.setFileName(path);
+    startSelection();
+    selectPath(path);
 }
 
 void frmMain::cmdPrint_Click() {

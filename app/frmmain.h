@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+#include <optional>
 
 class ByteView;
 class frmExam;
@@ -23,6 +24,10 @@ class frmMain : public QWidget {
 
     // Start-up, run once before the window is first shown.
     void Form_Load();
+    // A file named on the command line: the first activation selects it
+    // instead of opening the file dialog, and opens the dialog only if the
+    // file is refused. It also becomes the dialog's remembered name.
+    void setStartFile(const QString& path);
 
     // The controls, named as the user sees them described.
     QLabel* Label4;
@@ -70,7 +75,10 @@ class frmMain : public QWidget {
     void txtHex_MouseMove(QPointF viewportPos);
     void txtHex_MouseDown();
     void txtHex_DblClick();
+    void txtHex_KeyEnter();
     void ShowDetails();
+    // The details of the byte with this number (the double-click's is the byte label's).
+    void ShowDetails(const QString& byteNumber);
 
     [[nodiscard]] frmExam* detailsWindow() const;
     [[nodiscard]] ProgressWindow* progressWindow() const;
@@ -80,6 +88,8 @@ class frmMain : public QWidget {
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildControls();
@@ -88,6 +98,10 @@ class frmMain : public QWidget {
     void applyViewColors();
     void updateByteUnderPointer();
     void setFittedText(QLabel* label, const QString& text);
+    void startSelection();
+    bool selectPath(const QString& path);
+    [[nodiscard]] bool takesDrops() const;
+    void openDetailsOf(const QString& byteNumber);
 
     AppState& state_;
     Services& services_;
@@ -97,7 +111,13 @@ class frmMain : public QWidget {
     bool arrowPointerSet_ = false; // the program-wide arrow set over &Cancel during a run
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
+    QString startFile_;
+    // The first page, read while the selection checked the file; shown by the
+    // page change that the selection runs, so that it is not read twice.
+    std::optional<QByteArray> checkedFirstPage_;
 };
 
 // The window's caption: "TARVO", a blank, then a blank and the version.
 [[nodiscard]] QString mainCaption();
+// The program's version, "1.01".
+[[nodiscard]] QString programVersion();

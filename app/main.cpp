@@ -1,12 +1,33 @@
+#include "app/commandline.h"
 #include "app/frmmain.h"
 #include "core/appstate.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QStyleFactory>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    // The command line is read before anything needs a display, so that
+    // --help and --version work without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine =
+        parseCommandLine(arguments, programVersion(), QDir::currentPath());
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+    case CommandLine::Action::Version:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLine::Action::UsageError:
+        std::fputs(commandLine.output.toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLine::Action::Run:
+        break;
+    }
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         std::fputs("tarvo: no display: TARVO is a desktop program and needs DISPLAY or "
@@ -14,7 +35,15 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
-    QApplication app(argc, argv);
+    const QByteArray platform = chooseQtPlatform(qgetenv("QT_QPA_PLATFORM"),
+                                                 qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+
+    // Qt sees only the program's name: every argument is ours, and a file
+    // named like one of Qt's own options stays a file name.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setDesktopFileName(QStringLiteral("tarvo"));
@@ -27,6 +56,8 @@ int main(int argc, char* argv[]) {
     AppState state;
 
     frmMain window(state, services);
+    if (!commandLine.file.isEmpty())
+        window.setStartFile(commandLine.file);
     window.Form_Load();
     window.show();
     window.activateWindow();

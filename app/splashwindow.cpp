@@ -111,8 +111,8 @@ void SplashWindow::Form_Load() {
     move(0, 0);
     lblTarvo->setText(QStringLiteral("TARVO"));
     lblVersion->setText(QStringLiteral(TARVO_VERSION));
-    lblNotice->setText(
-        QStringLiteral("Copyright (c) Vornsys Software Works.\nAll rights reserved."));
+    lblNotice->setText(QStringLiteral(
+        "\u00A9 2024 Vornsys Software Works.\nFree software under the MIT License."));
 }
 
 void SplashWindow::showEvent(QShowEvent* event) {

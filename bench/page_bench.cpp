@@ -1,9 +1,13 @@
 // A page change as the main window does it: read 160 bytes, build the view
 // text, put it into the view and select the first byte. On a 1 KiB file and a
 // 2 GiB sparse file; the resident memory is reported so that one can see it
-// does not grow with the file's size.
+// does not grow with the file's size. The WithBytes case does it as the main
+// window does since the view knows its bytes (for copying and for naming the
+// byte at the caret): readPage, and the bytes handed to the view with its
+// text; the plain cases, without that, are its baseline.
 #include "core/appstate.h"
 #include "platform/fileaccess.h"
+#include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "view/byteview.h"
 #include "view/pagetext.h"
@@ -36,7 +40,8 @@ double residentMiB() {
            (1024.0 * 1024.0);
 }
 
-void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name) {
+void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name,
+                 bool withBytes = false) {
     const QString path = benchFile(name, fileSize);
     const auto size = static_cast<std::int32_t>(fileSize);
     const std::int32_t lastPage = view::lastPageIndex(size);
@@ -49,6 +54,17 @@ void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name) 
     QString error;
     for (auto _ : st) {
         const std::int32_t pageStart = pick(rng) * PageSize + 1;
+        if (withBytes) {
+            const auto page = platform::readPage(path, pageStart, size, PageSize);
+            if (!page.bytes)
+                st.SkipWithError("read failed");
+            std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
+            view.setViewText(
+                view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())),
+                pageStart, *page.bytes);
+            view.setViewSelection(16, 1);
+            continue;
+        }
         const std::int64_t wanted =
             std::min<std::int64_t>(PageSize, std::int64_t{size} - pageStart + 1);
         if (platform::readAt(path, pageStart - 1, buffer.data(), wanted, &error) != wanted)
@@ -66,8 +82,12 @@ void BM_PageChange_1KiB(benchmark::State& st) {
 void BM_PageChange_2GiB(benchmark::State& st) {
     pageChanges(st, std::int64_t{2147483647}, "tarvo-bench-2g.bin");
 }
+void BM_PageChange_2GiB_WithBytes(benchmark::State& st) {
+    pageChanges(st, std::int64_t{2147483647}, "tarvo-bench-2g.bin", true);
+}
 BENCHMARK(BM_PageChange_1KiB);
 BENCHMARK(BM_PageChange_2GiB);
+BENCHMARK(BM_PageChange_2GiB_WithBytes);
 
 } // namespace
 

@@ -2,10 +2,13 @@
 
 #include "core/appstate.h"
 #include "details/notations.h"
+#include "platform/bytechars.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -82,6 +85,18 @@ frmExam::frmExam(const OpenPage& state, QWidget* mainWindow)
 
     connect(cmdExit, &QPushButton::clicked, this, &frmExam::cmdExit_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmExam::cmdPrint_Click);
+
+    actCopyHex = new QAction(QStringLiteral("Copy as &Hex"), this);
+    actCopyHex->setObjectName(QStringLiteral("actCopyHex"));
+    actCopyHex->setShortcut(QKeySequence::Copy);
+    actCopyHex->setShortcutContext(Qt::WindowShortcut);
+    actCopyText = new QAction(QStringLiteral("Copy as &Text"), this);
+    actCopyText->setObjectName(QStringLiteral("actCopyText"));
+    addAction(actCopyHex);
+    addAction(actCopyText);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(actCopyHex, &QAction::triggered, this, &frmExam::copyAsHex);
+    connect(actCopyText, &QAction::triggered, this, &frmExam::copyAsText);
 }
 
 void frmExam::Form_Load() {
@@ -127,6 +142,7 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     const int top = screenRect.y() + (lowerPart ? 0 : mainHeight - frameGeometry().height());
     move(left, top);
 
+    shownBytes_.clear();
     const std::int32_t first = (n - 1) / 8 * 8 + 1;
     const int p = ((n - 1) % PageSize) / 8 * 8 + 1;
     for (int i = 0; i < 8; ++i) {
@@ -138,6 +154,7 @@ void frmExam::ShowDetails(const QString& byteLabel) {
         Grid1->setColAlignment(col, Qt::AlignCenter);
         SetDetailCell(0, col, QString::number(std::int64_t{first} + i));
         const std::uint8_t v = state_.PageBuffer[static_cast<std::size_t>(p - 1 + i)];
+        shownBytes_.append(static_cast<char>(v));
         SetDetailCell(1, col, details::asciiNotation(v));
         SetDetailCell(2, col, details::hexNotation(v));
         SetDetailCell(3, col, details::decNotation(v));
@@ -152,6 +169,16 @@ void frmExam::cmdExit_Click() {
 }
 
 void frmExam::cmdPrint_Click() {}
+
+void frmExam::copyAsHex() {
+    if (!shownBytes_.isEmpty())
+        QGuiApplication::clipboard()->setText(platform::bytesToHexPairs(shownBytes_));
+}
+
+void frmExam::copyAsText() {
+    if (!shownBytes_.isEmpty())
+        QGuiApplication::clipboard()->setText(platform::bytesToShownText(shownBytes_));
+}
 
 void frmExam::keyPressEvent(QKeyEvent* event) {
     // No close box and no cancel button: Escape does not close this window.

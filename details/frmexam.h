@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -7,6 +8,7 @@
 #include "details/grid.h"
 
 struct OpenPage;
+class QAction;
 
 // The byte details window: one group of eight bytes in five notations,
 // modeless, at the right edge of the screen beside the main window.
@@ -27,11 +29,19 @@ class frmExam : public QDialog {
     QPushButton* cmdExit;
     QPushButton* cmdPrint;
     QLabel* lblSize;
+    // Ctrl+C and the context menu: the group's bytes as hex pairs, or as text.
+    QAction* actCopyHex;
+    QAction* actCopyText;
 
     // Handlers.
     void Form_Load();
     void cmdExit_Click();
     void cmdPrint_Click();
+    void copyAsHex();
+    void copyAsText();
+
+    // The bytes of the group shown.
+    [[nodiscard]] const QByteArray& shownBytes() const { return shownBytes_; }
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -40,4 +50,5 @@ class frmExam : public QDialog {
     const OpenPage& state_;
     QWidget* mainWindow_;
     bool loaded_ = false;
+    QByteArray shownBytes_;
 };

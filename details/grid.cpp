@@ -120,9 +120,17 @@ QString Grid::text() const {
 }
 
 void Grid::setText(const QString& text) {
-    if (currentRow() < 0 || currentColumn() < 0)
+    const int row = currentRow();
+    const int col = currentColumn();
+    if (row < 0 || col < 0)
         return;
-    cell(currentRow(), currentColumn())->setText(text);
+    cell(row, col)->setText(text);
+    // The headings are also the model's header data (the header views stay
+    // hidden), so that screen readers read them as row and column headers.
+    if (row < fixedRows_)
+        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+    if (col < fixedCols_)
+        setVerticalHeaderItem(row, new QTableWidgetItem(text));
 }
 
 QString Grid::textAt(int row, int col) const {

@@ -94,4 +94,16 @@ QString bytesToText(const QByteArray& bytes) {
     return text;
 }
 
+QString bytesToShownText(const QByteArray& bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes)
+        text.append(displayChar(static_cast<std::uint8_t>(c)));
+    return text;
+}
+
+QString bytesToHexPairs(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
 } // namespace platform

@@ -21,5 +21,9 @@ namespace platform {
 [[nodiscard]] std::optional<QByteArray> textToBytes(const QString& text);
 // Bytes as the characters of the table (code 0 as U+0000).
 [[nodiscard]] QString bytesToText(const QByteArray& bytes);
+// Bytes as the view and the details window show them (displayChar), for copying.
+[[nodiscard]] QString bytesToShownText(const QByteArray& bytes);
+// Bytes as upper-case hex pairs with one blank between them: "41 42 0D 0A".
+[[nodiscard]] QString bytesToHexPairs(const QByteArray& bytes);
 
 } // namespace platform

@@ -14,6 +14,8 @@ class FileChooser {
     [[nodiscard]] virtual QString chooseFile(QWidget* parent, const QString& title,
                                              const QString& filter) = 0;
     [[nodiscard]] const QString& fileName() const { return fileName_; }
+    // Replaces the remembered name, as an accepted choice does.
+    void setFileName(const QString& name) { fileName_ = name; }
 
   protected:
     QString fileName_;

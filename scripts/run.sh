@@ -6,6 +6,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "tarvo: no display: TARVO is a desktop program and needs DISPLAY or WAYLAND_DISPLAY set." >&2
   exit 1
 fi
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --run
 "$root/scripts/build.sh"
-exec "${BUILD_DIR:-$root/build}/tarvo"
+exec "${BUILD_DIR:-$root/build}/tarvo" "$@"

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever TARVO needs to build, run and be
-# tested that this machine does not have yet. Safe to run again.
+# Installs, from Debian's packages, whatever TARVO needs that this machine
+# does not have yet. Safe to run again.
+#   setup.sh --run   only what building and running TARVO need
+#   setup.sh         that and the tools of the tests and benchmarks too
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
-  libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool
   fonts-dejavu-core fonts-liberation
-  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  desktop-file-utils appstream dpkg-dev file
 )
+if [ "${1:-}" != "--run" ]; then
+  packages+=(
+    libgtest-dev libbenchmark-dev
+    xvfb xauth x11-utils xdotool xclip
+    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    desktop-file-utils appstream dpkg-dev file lintian
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,9 +3,16 @@
 #include "platform/controls.h"
 #include "view/positions.h"
 
+#include "platform/bytechars.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <bitset>
 
 ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -15,14 +22,33 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUndoRedoEnabled(false);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
     document()->setDocumentMargin(2);
+    // Nothing can be dropped into the read-only text: a dropped file goes on
+    // to the window, which selects it.
+    setAcceptDrops(false);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
+
+    // Its menu copies the selected bytes; Ctrl+C copies them as hex.
+    actCopyHex = new QAction(QStringLiteral("Copy as &Hex"), this);
+    actCopyHex->setObjectName(QStringLiteral("actCopyHex"));
+    actCopyHex->setShortcut(QKeySequence::Copy);
+    actCopyHex->setShortcutContext(Qt::WidgetShortcut);
+    actCopyText = new QAction(QStringLiteral("Copy as &Text"), this);
+    actCopyText->setObjectName(QStringLiteral("actCopyText"));
+    addAction(actCopyHex);
+    addAction(actCopyText);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(actCopyHex, &QAction::triggered, this, &ByteView::copyAsHex);
+    connect(actCopyText, &QAction::triggered, this, &ByteView::copyAsText);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ByteView::describeCaret);
+    connect(this, &QPlainTextEdit::selectionChanged, this, &ByteView::describeCaret);
 }
 
-void ByteView::setViewText(const QString& text) {
+void ByteView::setViewText(const QString& text, std::int32_t pageStart, const QByteArray& bytes) {
     viewText_ = text;
+    pageStart_ = pageStart;
+    pageBytes_ = bytes;
     QString plain = text;
     plain.remove(QLatin1Char('\r'));
     // The text ends in a line end; the box shows the lines before it.
@@ -32,6 +58,7 @@ void ByteView::setViewText(const QString& text) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     ++renderCount_;
+    describeCaret();
 }
 
 void ByteView::setViewSelection(int start, int length) {
@@ -95,4 +122,70 @@ void ByteView::mousePressEvent(QMouseEvent* event) {
 void ByteView::mouseDoubleClickEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseDoubleClickEvent(event);
     emit doubleClicked();
+}
+
+void ByteView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) {
+        copyAsHex();
+        event->accept();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & ~Qt::KeypadModifier)) {
+        event->accept();
+        emit enterPressed();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+std::optional<int> ByteView::placeAt(int documentPosition) const {
+    const QTextBlock block = document()->findBlock(documentPosition);
+    if (!block.isValid())
+        return std::nullopt;
+    const auto place = view::pagePlaceAt(block.blockNumber(), documentPosition - block.position());
+    if (!place || *place >= pageBytes_.size())
+        return std::nullopt;
+    return place;
+}
+
+std::optional<std::int32_t> ByteView::caretByte() const {
+    const auto place = placeAt(textCursor().selectionStart());
+    if (!place)
+        return std::nullopt;
+    return pageStart_ + *place;
+}
+
+QByteArray ByteView::selectedBytes() const {
+    const QTextCursor cursor = textCursor();
+    std::bitset<256> covered;
+    for (int pos = cursor.selectionStart(); pos < cursor.selectionEnd(); ++pos)
+        if (const auto place = placeAt(pos))
+            covered.set(static_cast<std::size_t>(*place));
+    QByteArray bytes;
+    for (int place = 0; place < pageBytes_.size(); ++place)
+        if (covered.test(static_cast<std::size_t>(place)))
+            bytes.append(pageBytes_[place]);
+    return bytes;
+}
+
+void ByteView::copyAsHex() {
+    const QByteArray bytes = selectedBytes();
+    if (!bytes.isEmpty())
+        QGuiApplication::clipboard()->setText(platform::bytesToHexPairs(bytes));
+}
+
+void ByteView::copyAsText() {
+    const QByteArray bytes = selectedBytes();
+    if (!bytes.isEmpty())
+        QGuiApplication::clipboard()->setText(platform::bytesToShownText(bytes));
+}
+
+void ByteView::describeCaret() {
+    const auto n = caretByte();
+    const QString description =
+        n ? view::byteDescription(*n, static_cast<std::uint8_t>(pageBytes_[*n - pageStart_]))
+          : QString();
+    if (description != accessibleDescription())
+        setAccessibleDescription(description);
 }

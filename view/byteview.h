@@ -1,16 +1,24 @@
 #pragma once
+#include <QByteArray>
 #include <QPlainTextEdit>
 #include <QPointF>
+#include <cstdint>
+#include <optional>
+
+class QAction;
 
 // The page view: a read-only text box in the view font, no wrapping and no
 // scroll bars, whose selection stays visible without focus. It holds the view
 // text with CR LF line ends and takes selections in that text's offsets.
+// Knowing the page's bytes, it copies the selected ones (Ctrl+C and its
+// context menu) and names the byte at the caret in its accessible description.
 class ByteView : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit ByteView(QWidget* parent = nullptr);
 
-    void setViewText(const QString& text);
+    // The text of the page that starts at byte number pageStart and holds `bytes`.
+    void setViewText(const QString& text, std::int32_t pageStart = 0, const QByteArray& bytes = {});
     [[nodiscard]] const QString& viewText() const { return viewText_; }
     // Selects `length` characters from `start`, both counted in the view text.
     void setViewSelection(int start, int length);
@@ -21,17 +29,37 @@ class ByteView : public QPlainTextEdit {
     [[nodiscard]] QPointF firstCellOrigin() const;
     [[nodiscard]] int renderCount() const { return renderCount_; }
 
+    // The byte at the caret (at the start of a selection), or none where the
+    // caret stands on no byte of the file.
+    [[nodiscard]] std::optional<std::int32_t> caretByte() const;
+    // The bytes whose characters or digits the selection covers, in file order.
+    [[nodiscard]] QByteArray selectedBytes() const;
+    // Put the selected bytes on the clipboard as hex pairs ("41 42 0D 0A"),
+    // or as the characters the view shows for them.
+    void copyAsHex();
+    void copyAsText();
+
+    QAction* actCopyHex;
+    QAction* actCopyText;
+
   signals:
     void pointerMoved(QPointF viewportPos);
     void buttonPressed();
     void doubleClicked();
+    void enterPressed();
 
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    [[nodiscard]] std::optional<int> placeAt(int documentPosition) const;
+    void describeCaret();
+
     QString viewText_;
+    std::int32_t pageStart_ = 0;
+    QByteArray pageBytes_;
     int renderCount_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "view/positions.h"
 
 #include "core/page.h"
+#include "platform/bytechars.h"
 #include "view/pagetext.h"
 
 #include <cmath>
@@ -88,6 +89,27 @@ GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel, std::int
     if (n && *n >= 1 && *n <= fileSize)
         out.target = n;
     return out;
+}
+
+std::optional<int> pagePlaceAt(int line, int column) {
+    constexpr int kHeading = 16; // "From 0000000001 " and the lines beneath it
+    constexpr int kLinesPerRow = 4;
+    if (line < 0 || line >= RowsPerPage * kLinesPerRow || line % kLinesPerRow == 3)
+        return std::nullopt;
+    if (column < kHeading || column >= kHeading + 4 * 9)
+        return std::nullopt;
+    const int group = (column - kHeading) / 9;
+    const int inGroup = (column - kHeading) % 9;
+    if (inGroup == 8)
+        return std::nullopt;
+    return line / kLinesPerRow * BytesPerRow + group * 8 + inGroup;
+}
+
+QString byteDescription(std::int32_t n, std::uint8_t value) {
+    const QString hex = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("byte %1, %2 hex, %3, %4")
+        .arg(QString::number(n), hex, QString::number(value),
+             QString(platform::displayChar(value)));
 }
 
 int toDocumentOffset(const QString& viewText, int offset) {

@@ -31,6 +31,16 @@ struct GoToOutcome {
 [[nodiscard]] GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel,
                                       std::int32_t fileSize);
 
+// The place in its page (0 to 159) of the byte whose character or hex digit
+// stands at this line and column of the view text (both counted from 0), or
+// none for a row heading, a blank after a group or a row's empty fourth line.
+// Past the last byte of a short page the place is that of a byte the page
+// does not have: callers compare it with the page's length.
+[[nodiscard]] std::optional<int> pagePlaceAt(int line, int column);
+
+// What a screen reader says of a byte: "byte 161, 41 hex, 65, A".
+[[nodiscard]] QString byteDescription(std::int32_t n, std::uint8_t value);
+
 // The view text counts a line end as two characters (CR LF); the text box
 // holds one. Converts an offset of the first kind into the second.
 [[nodiscard]] int toDocumentOffset(const QString& viewText, int offset);

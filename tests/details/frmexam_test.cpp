@@ -10,6 +10,8 @@
 #include "view/byteview.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -208,6 +210,38 @@ class FrmExamTest : public QObject, MainWindowSession {
         QVERIFY(g->colWidth(1) > width);
         QVERIFY(fm.horizontalAdvance(QStringLiteral("a much longer text")) <=
                 g->columnWidth(1) - 1 - 2 * Grid::TextMargin);
+    }
+
+    void ctrlCAndTheMenuCopyTheGroupShownAndHeadingsAreHeaders() {
+        QByteArray bytes = countingBytes(300);
+        bytes.replace(200, 3, QByteArray("A\tB"));
+        open(dir->file("g.bin", bytes.left(203)));
+        goTo(202);
+        frmExam* d = detailsOf(202);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        // Paging afterwards does not change what the window shows or copies.
+        window->cmdUp_Click();
+        for (QWidget* focus :
+             {static_cast<QWidget*>(d->cmdExit), static_cast<QWidget*>(d->Grid1)}) {
+            QGuiApplication::clipboard()->clear();
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("41 09 42"));
+        }
+        d->actCopyText->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A\u263AB"));
+        QCOMPARE(d->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+        // Screen readers read the captions and byte numbers as headers.
+        const auto header = [d](Qt::Orientation o, int section) {
+            return d->Grid1->model()->headerData(section, o).toString();
+        };
+        QCOMPARE(header(Qt::Vertical, 2), QStringLiteral("Hex=>"));
+        QCOMPARE(header(Qt::Vertical, 5), QStringLiteral("Bin=>"));
+        QCOMPARE(header(Qt::Horizontal, 1), QStringLiteral("201"));
+        QCOMPARE(header(Qt::Horizontal, 3), QStringLiteral("203"));
+        QVERIFY(!d->Grid1->horizontalHeader()->isVisible());
+        QVERIFY(!d->Grid1->verticalHeader()->isVisible());
     }
 
     void closeAndPrint() {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and builds the Debian package from
 # it, then checks both: every file a desktop needs is there, the icons have
-# their sizes, and the package depends only on installed Debian runtime
-# packages. Usage: check_package.sh BUILD_DIR WORK_DIR
+# their sizes, the package depends only on installed Debian runtime packages
+# and the fonts the program names, its licence texts agree, and lintian finds
+# no error or warning (skipped, status 77, when lintian is not installed).
+# Usage: check_package.sh BUILD_DIR WORK_DIR SOURCE_DIR
 set -euo pipefail
 build="$1"
 work="$2"
+source="$3"
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -19,6 +22,9 @@ expected=(
   share/icons/hicolor/16x16/apps/tarvo.png
   share/icons/hicolor/32x32/apps/tarvo.png
   share/icons/hicolor/48x48/apps/tarvo.png
+  share/man/man1/tarvo.1.gz
+  share/doc/tarvo/copyright
+  share/doc/tarvo/changelog.gz
 )
 
 # 1. cmake --install into a scratch prefix.
@@ -35,7 +41,19 @@ for size in 16 32 48; do
   [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "$png is ${w}x${h}, not ${size}x${size}"
 done
 desktop-file-validate "$work/prefix/share/applications/tarvo.desktop"
-grep -qx 'Exec=tarvo' "$work/prefix/share/applications/tarvo.desktop" || fail "Exec is not tarvo"
+grep -qx 'Exec=tarvo %f' "$work/prefix/share/applications/tarvo.desktop" || fail "Exec is not tarvo %f"
+grep -qx 'MimeType=application/octet-stream;' "$work/prefix/share/applications/tarvo.desktop" ||
+  fail "the menu entry does not offer TARVO for binary files"
+zcat "$work/prefix/share/man/man1/tarvo.1.gz" | grep -q '^\.TH TARVO 1' || fail "tarvo.1.gz is no man page"
+
+# One licence everywhere: the LICENSE file, the copyright file, the metainfo
+# and the splash notice.
+grep -q '^MIT License$' "$source/LICENSE" || fail "LICENSE is not the MIT License"
+grep -qx 'License: MIT' "$work/prefix/share/doc/tarvo/copyright" || fail "copyright does not say MIT"
+grep -q '<project_license>MIT</project_license>' \
+  "$work/prefix/share/metainfo/example.vornsys.tarvo.metainfo.xml" || fail "metainfo does not say MIT"
+grep -q 'MIT License' "$source/app/splashwindow.cpp" || fail "the splash notice does not say MIT"
+grep -qi 'all rights reserved' "$source/app/splashwindow.cpp" && fail "the splash still reserves all rights"
 grep -qx 'Icon=tarvo' "$work/prefix/share/applications/tarvo.desktop" || fail "Icon is not tarvo"
 
 # 2. The Debian package.
@@ -55,6 +73,8 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 [ -n "$depends" ] || fail "the package has no Depends"
 grep -q 'libqt6widgets6' <<<"$depends" || fail "Depends lacks libqt6widgets6: $depends"
+grep -q 'fonts-dejavu-core' <<<"$depends" || fail "Depends lacks fonts-dejavu-core: $depends"
+grep -q 'fonts-liberation' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends lacks fonts-liberation"
 # Every dependency is a Debian runtime package that this machine has installed
 # (the build linked against it), never a -dev package.
 IFS=',' read -r -a deps <<<"$depends"
@@ -68,3 +88,10 @@ for dep in "${deps[@]}"; do
   done
 done
 echo "OK: install tree and $(basename "$deb") hold ${#expected[@]} files; Depends: $depends"
+
+if ! command -v lintian >/dev/null; then
+  echo "SKIPPED: lintian is not installed (scripts/setup.sh installs it)"
+  exit 77
+fi
+lintian --fail-on error,warning --no-tag-display-limit "$deb" || fail "lintian reports errors or warnings"
+echo "OK: lintian"

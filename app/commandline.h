@@ -1,0 +1,26 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What the command line asks for: `tarvo [FILE]`, `--help` or `--version`.
+struct CommandLine {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::Run;
+    QString file;   // Run: the file to select first, as an absolute path; empty for none
+    QString output; // Help: the help text; Version: "TARVO 1.01"; UsageError: what went wrong and
+                    // the usage line
+};
+
+// Reads the arguments (the program's name first). Relative file names are
+// taken from `currentDir`.
+[[nodiscard]] CommandLine parseCommandLine(const QStringList& arguments, const QString& version,
+                                           const QString& currentDir);
+
+// The Qt platform to ask for, or empty to leave Qt's choice: window places
+// are part of this program, so a Wayland session with XWayland (DISPLAY set
+// too) runs on X11; Wayland alone runs on Wayland. An explicit
+// QT_QPA_PLATFORM is always kept.
+[[nodiscard]] QByteArray chooseQtPlatform(const QByteArray& qtQpaPlatform,
+                                          const QByteArray& waylandDisplay,
+                                          const QByteArray& display);

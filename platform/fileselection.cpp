@@ -1,0 +1,43 @@
+#include "platform/fileselection.h"
+
+#include "platform/fileaccess.h"
+
+#include <algorithm>
+
+namespace platform {
+
+FileCheck checkFileForBrowsing(const QString& path, int firstLength) {
+    QString error;
+    const auto facts = regularFileFacts(path, &error);
+    if (!facts)
+        return {};
+    if (facts->size > LargestBrowsableFile)
+        return {std::nullopt,
+                QStringLiteral("The file \"%1\" is too large to browse. TARVO shows files of up to "
+                               "2,147,483,647 bytes.")
+                    .arg(path)};
+    const auto size = static_cast<std::int32_t>(facts->size);
+    const std::int64_t wanted = std::min<std::int64_t>(std::max(firstLength, 0), size);
+    QByteArray first(static_cast<qsizetype>(wanted), '\0');
+    if (readAt(path, 0, first.data(), wanted, &error) != wanted)
+        return {};
+    return {CheckedFile{path, size, formatStamp(facts->modified), first}, {}};
+}
+
+PageRead readPage(const QString& path, std::int32_t pageStart, std::int32_t fileSize,
+                  int pageSize) {
+    const std::int64_t wanted =
+        std::clamp<std::int64_t>(std::int64_t{fileSize} - pageStart + 1, 0, pageSize);
+    QByteArray bytes(static_cast<qsizetype>(wanted), '\0');
+    QString error;
+    const std::int64_t got =
+        readAt(path, std::int64_t{pageStart} - 1, bytes.data(), wanted, &error);
+    if (got == wanted)
+        return {bytes, {}};
+    if (got >= 0)
+        error = QStringLiteral("the file is shorter than when it was selected");
+    return {std::nullopt,
+            QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, error)};
+}
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// The rules of opening a file for browsing and of reading one of its pages,
+// as plain functions: they return what was read or the message that says why
+// not, and leave showing either to the window.
+namespace platform {
+
+// Byte numbers are signed 32-bit: larger files are refused.
+constexpr std::int64_t LargestBrowsableFile = 2147483647;
+
+// A file that passed every check of a selection, with its first bytes read.
+struct CheckedFile {
+    QString path;
+    std::int32_t size = 0;
+    QString stamp;         // the modification time, "mm/dd/yy hh:nn"
+    QByteArray firstBytes; // the file's first min(size, firstLength) bytes
+};
+
+struct FileCheck {
+    std::optional<CheckedFile> file;
+    // For a refused file: what to tell the user, or empty when the refusal is
+    // silent (no name, no such file, not a regular file, unreadable).
+    QString message;
+};
+
+// Checks `path` as a file selection does, in this order: it names a regular
+// file, the file fits LargestBrowsableFile, and its first `firstLength` bytes
+// (fewer for a shorter file) can be read. Nothing is opened but a regular file.
+[[nodiscard]] FileCheck checkFileForBrowsing(const QString& path, int firstLength);
+
+struct PageRead {
+    std::optional<QByteArray> bytes;
+    QString message; // why the page could not be read, when bytes is empty
+};
+
+// The bytes of the page that starts at byte number pageStart (counted from 1)
+// of a file that had fileSize bytes when it was selected: pageSize bytes, or
+// fewer on the last page. A file that is gone or has shrunk since gives the
+// message instead, naming the file and the reason.
+[[nodiscard]] PageRead readPage(const QString& path, std::int32_t pageStart, std::int32_t fileSize,
+                                int pageSize);
+
+} // namespace platform

@@ -1,0 +1,249 @@
+// The main window's ways in from the desktop: a file named at start, a
+// dropped file, copying the selected bytes, and the view from the keyboard.
+#include "app/frmmain.h"
+#include "details/frmexam.h"
+#include "tests/fakes.h"
+#include "tests/fixtures.h"
+#include "tests/mainwindow_session.h"
+#include "view/byteview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+#include <QUrl>
+#include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+class DesktopTest : public QObject, MainWindowSession {
+    Q_OBJECT
+
+    // A main window started as `tarvo FILE` starts it.
+    bool startWith(const QString& file) {
+        window.reset();
+        fakes = std::make_unique<FakeServices>();
+        state = std::make_unique<AppState>();
+        window = std::make_unique<frmMain>(*state, fakes->services);
+        window->setStartFile(file);
+        window->Form_Load();
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    // Sends a drag of `data` over the window and drops it; true if it was taken.
+    bool drop(QMimeData* data) {
+        const QPoint at = window->txtHex->geometry().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+        return dropped.isAccepted();
+    }
+    static std::unique_ptr<QMimeData> urls(const QList<QUrl>& list) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls(list);
+        return data;
+    }
+    void goTo(int n) {
+        window->txtGoTo->setText(QString::number(n));
+        window->cmdGoTo_Click();
+    }
+    static QString clipboard() { return QGuiApplication::clipboard()->text(); }
+
+  private slots:
+    void init() {
+        dir = std::make_unique<FixtureDir>();
+        QGuiApplication::clipboard()->clear();
+    }
+    void cleanup() { endSession(); }
+
+    void aStartFileReplacesTheFirstFileDialog() {
+        const QString path = dir->file(QStringLiteral("start.bin"), countingBytes(400));
+        QVERIFY(startWith(path));
+        QTRY_COMPARE(window->lblFile->text(), path);
+        QVERIFY(fakes->files.titles.isEmpty()); // no dialog
+        QCOMPARE(window->txtGoTo->text(), QStringLiteral("1"));
+        QCOMPARE(window->txtHex->viewSelectionStart(), 16);
+        // The dialog remembers it: SELECT FILE cancelled selects it again.
+        fakes->files.next.push_back(QString());
+        window->cmdFile_Click();
+        QCOMPARE(fakes->files.titles.size(), 1);
+        QCOMPARE(window->lblFile->text(), path);
+    }
+
+    void aRefusedStartFileOpensTheFileDialog_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("message");
+        QTest::newRow("too large") << "huge" << true;
+        QTest::newRow("a directory") << "folder" << false;
+        QTest::newRow("missing") << "missing" << false;
+    }
+    void aRefusedStartFileOpensTheFileDialog() {
+        QFETCH(QString, name);
+        QFETCH(bool, message);
+        dir->sparseFile(QStringLiteral("huge"), std::int64_t{2147483647} + 1);
+        QDir(dir->path(QString())).mkdir(QStringLiteral("folder"));
+        const QString path = dir->path(name);
+        const QString good = dir->file(QStringLiteral("good"), countingBytes(10));
+        // The dialog is answered with a good file, the way a person would go on.
+        auto services = std::make_unique<FakeServices>();
+        services->files.next.push_back(good);
+        fakes = std::move(services);
+        state = std::make_unique<AppState>();
+        window = std::make_unique<frmMain>(*state, fakes->services);
+        window->setStartFile(path);
+        window->Form_Load();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(fakes->files.titles.size(), 1);
+        QCOMPARE(fakes->prompts.shown.size(), size_t{message ? 1u : 0u});
+        if (message)
+            QVERIFY(fakes->prompts.shown[0].text.contains(QStringLiteral("too large")));
+        QCOMPARE(window->lblFile->text(), good);
+    }
+
+    void aDroppedLocalFileIsSelectedAnythingElseRefused() {
+        QVERIFY(startWith(dir->file(QStringLiteral("first"), countingBytes(400))));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        const QString second = dir->file(QStringLiteral("second"), countingBytes(200));
+        const QString third = dir->file(QStringLiteral("third"), countingBytes(20));
+        window->lblByte->setText(QStringLiteral("5"));
+        state->DetailsArmed = true;
+
+        for (const auto& refused :
+             {urls({QUrl::fromLocalFile(second), QUrl::fromLocalFile(third)}),
+              urls({QUrl(QStringLiteral("https://example.org/x.bin"))}), urls({})}) {
+            QVERIFY(!drop(refused.get()));
+        }
+        auto text = std::make_unique<QMimeData>();
+        text->setText(second);
+        QVERIFY(!drop(text.get()));
+        QCOMPARE(window->lblByte->text(), QStringLiteral("5"));
+
+        QVERIFY(drop(urls({QUrl::fromLocalFile(second)}).get()));
+        QCOMPARE(window->lblFile->text(), second);
+        QCOMPARE(window->lblRange->text(), QStringLiteral("1-160"));
+        QVERIFY(window->lblByte->text().isEmpty());
+        QVERIFY(!state->DetailsArmed);
+        QCOMPARE(fakes->files.fileName(), second);
+
+        // Not while a modal dialog is open, nor while SELECT FILE is disabled,
+        // as it is during a search.
+        {
+            QDialog modal(window.get());
+            modal.setModal(true);
+            modal.show();
+            QVERIFY(!drop(urls({QUrl::fromLocalFile(third)}).get()));
+        }
+        window->cmdFile->setEnabled(false);
+        QVERIFY(!drop(urls({QUrl::fromLocalFile(third)}).get()));
+        QCOMPARE(window->lblFile->text(), second);
+    }
+
+    void ctrlCAndTheMenuCopyTheSelectedBytes() {
+        QByteArray bytes = countingBytes(400);
+        bytes.replace(192, 4, QByteArray("AB\r\n"));
+        QVERIFY(startWith(dir->file(QStringLiteral("c"), bytes)));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        goTo(193);
+        window->txtHex->setFocus();
+        QTest::keyClick(window->txtHex, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard(), QStringLiteral("41 42 0D 0A C4 C5 C6 C7"));
+        window->txtHex->actCopyText->trigger();
+        // As the view shows them: CR and LF as the character of code 1.
+        QCOMPARE(clipboard(), QStringLiteral("AB\u263A\u263A\u00C4\u00C5\u00C6\u00C7"));
+        QCOMPARE(window->txtHex->actions(),
+                 (QList<QAction*>{window->txtHex->actCopyHex, window->txtHex->actCopyText}));
+        QCOMPARE(window->txtHex->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+        // A selection from byte 398 on through the digit lines of the last,
+        // short row copies each byte whose character or digits it covers once,
+        // in file order, and nothing past the file's end.
+        window->VScroll1->setValue(2); // 321-400: two full rows and a row of 16
+        QTextCursor c = window->txtHex->textCursor();
+        c.setPosition(window->txtHex->document()->findBlockByNumber(8).position() + 30);
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        window->txtHex->setTextCursor(c);
+        QTest::keyClick(window->txtHex, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard(), QString::fromLatin1(bytes.mid(384).toHex(' ').toUpper()));
+    }
+
+    void theDescriptionNamesTheByteAtTheCaret() {
+        QVERIFY(startWith(dir->file(QStringLiteral("d"), countingBytes(400))));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        QCOMPARE(window->txtHex->accessibleDescription(),
+                 QStringLiteral("byte 1, 00 hex, 0, \u263A"));
+        goTo(162);
+        QCOMPARE(window->txtHex->accessibleDescription(),
+                 QStringLiteral("byte 161, A0 hex, 160, \u00A0"));
+        window->txtHex->setFocus();
+        QTest::keyClick(window->txtHex, Qt::Key_Home);
+        QCOMPARE(window->txtHex->accessibleDescription(), QString()); // the row heading
+        QTest::keyClick(window->txtHex, Qt::Key_Down);                // the first digits
+        for (int i = 0; i < 17; ++i)
+            QTest::keyClick(window->txtHex, Qt::Key_Right);
+        QCOMPARE(window->txtHex->accessibleDescription(),
+                 QStringLiteral("byte 162, A1 hex, 161, \u00A1"));
+        QVERIFY(window->lblByte->text().isEmpty()); // the byte label follows the pointer only
+    }
+
+    void aSelectionOpensTheFileOnce() {
+        // The first page read while the file is checked is the one shown.
+        QVERIFY(startWith(dir->file(QStringLiteral("first"), countingBytes(10))));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        const QString path = dir->file(QStringLiteral("watched"), countingBytes(500));
+        const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watcher >= 0);
+        // Closes are watched too: identical events in a row would be merged.
+        QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(path).constData(),
+                                    IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+        open(path);
+        QCOMPARE(window->lblRange->text(), QStringLiteral("1-160"));
+        QVERIFY(window->txtHex->viewText().startsWith(QStringLiteral("From 0000000001 ")));
+        int opens = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                opens += (event->mask & IN_OPEN) != 0;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        ::close(watcher);
+        QCOMPARE(opens, 1);
+    }
+
+    void enterDetailsTheCaretsByteByTheDoubleClicksRules() {
+        QVERIFY(startWith(dir->file(QStringLiteral("e"), countingBytes(400))));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        goTo(170); // the group of 169 to 176, the caret on 169
+        window->txtHex->setFocus();
+        QTest::keyClick(window->txtHex, Qt::Key_Return);
+        QVERIFY(!window->detailsWindow()); // not armed: the first Enter arms
+        QVERIFY(state->DetailsArmed);
+        QTest::keyClick(window->txtHex, Qt::Key_Enter, Qt::KeypadModifier);
+        frmExam* details = window->detailsWindow();
+        QVERIFY(details);
+        QCOMPARE(details->Grid1->textAt(0, 1), QStringLiteral("169"));
+        QCOMPARE(details->Grid1->cols(), 9);
+        QTRY_VERIFY(details->isActiveWindow());
+
+        // On no byte (the row heading) Enter does nothing.
+        details->close();
+        QTRY_VERIFY(!window->detailsWindow());
+        window->activateWindow();
+        window->txtHex->setFocus();
+        QTest::keyClick(window->txtHex, Qt::Key_Home);
+        QTest::keyClick(window->txtHex, Qt::Key_Return);
+        QVERIFY(!window->detailsWindow());
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"
