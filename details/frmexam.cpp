@@ -18,7 +18,7 @@ const QStringList kRowCaptions = {QStringLiteral("Byte#=>"), QStringLiteral("Asc
                                   QStringLiteral("Oct=>"),   QStringLiteral("Bin=>")};
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    return platform::button(parent, name, caption, twips, platform::fixedsysFont(), false);
+    return platform::button(parent, name, caption, twips, platform::fixedsysFont());
 }
 
 // Pixels of a grid column that holds text of this width, as SetDetailCell sizes it.
@@ -41,7 +41,8 @@ QFont detailsFont(Grid* grid) {
         for (const QString& caption : kRowCaptions)
             captions = std::max(captions, columnPixels(fm, caption));
         int byteColumn = 0;
-        for (const QString& widest : {QStringLiteral("0000 0000"), QStringLiteral("8888888")})
+        // Byte numbers run to 2,147,483,647: a heading has up to ten digits.
+        for (const QString& widest : {QStringLiteral("0000 0000"), QStringLiteral("8888888888")})
             byteColumn = std::max(byteColumn, columnPixels(fm, widest));
         const int width = captions + 8 * byteColumn + 1;
         const int height = static_cast<int>(kRowCaptions.size()) * Grid::rowHeightFor(fm);
@@ -119,17 +120,11 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     if (!loaded_)
         Form_Load();
 
-    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
-    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const int left = screenRect.x() + screenRect.width() - frameGeometry().width();
-
     Grid1->setFixedCols(0);
     Grid1->setCols(1);
 
-    const bool lowerPart = std::int64_t{n} - state_.PageStart > 80;
-    const int mainHeight = mainWindow_ ? mainWindow_->frameGeometry().height() : 0;
-    const int top = screenRect.y() + (lowerPart ? 0 : mainHeight - frameGeometry().height());
-    move(left, top);
+    atTop_ = std::int64_t{n} - state_.PageStart > 80;
+    placeBesideMainWindow();
 
     const std::int32_t first = (n - 1) / 8 * 8 + 1;
     const int p = ((n - 1) % PageSize) / 8 * 8 + 1;
@@ -149,6 +144,30 @@ void frmExam::ShowDetails(const QString& byteLabel) {
         SetDetailCell(5, col, details::binNotation(v));
     }
     Grid1->setFixedCols(1);
+}
+
+void frmExam::placeBesideMainWindow() {
+    // At the right edge of the screen; at its top, or with the bottom edge level
+    // with the main window's, both measured by their outer frames.
+    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect outer = frameGeometry();
+    const int left = screenRect.x() + screenRect.width() - outer.width();
+    const int mainHeight = mainWindow_ ? mainWindow_->frameGeometry().height() : 0;
+    const int top = screenRect.y() + (atTop_ ? 0 : mainHeight - outer.height());
+    placedFrame_ = outer.size();
+    move(left, top);
+}
+
+bool frmExam::event(QEvent* event) {
+    const bool result = QDialog::event(event);
+    // A window manager frames the window only after it is first shown: once the
+    // real frame is known, the window is placed again by it. A move by the user
+    // keeps the frame's size and is left alone.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
+        frameGeometry().size() != placedFrame_)
+        placeBesideMainWindow();
+    return result;
 }
 
 void frmExam::cmdExit_Click() {

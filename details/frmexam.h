@@ -34,10 +34,15 @@ class frmExam : public QDialog {
     void cmdPrint_Click();
 
   protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void placeBesideMainWindow();
+
     AppState& state_;
     QWidget* mainWindow_;
     bool loaded_ = false;
+    bool atTop_ = false; // the last byte detailed lies past the page's 81st byte
+    QSize placedFrame_;  // the outer size the window was last placed by
 };

@@ -2,7 +2,9 @@
 
 #include "view/positions.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -34,9 +36,15 @@ void ByteView::setViewText(const QString& text) {
 }
 
 void ByteView::setViewSelection(int start, int length) {
+    int end = start + length;
+    // The box holds a line end as one character: an end between its CR and LF
+    // takes the whole line end, so no character of the selection is lost.
+    if (end > 0 && end < viewText_.size() && viewText_[end - 1] == QLatin1Char('\r') &&
+        viewText_[end] == QLatin1Char('\n'))
+        ++end;
     const int docLength = static_cast<int>(document()->characterCount()) - 1;
     const int from = std::clamp(view::toDocumentOffset(viewText_, start), 0, docLength);
-    const int to = std::clamp(view::toDocumentOffset(viewText_, start + length), 0, docLength);
+    const int to = std::clamp(view::toDocumentOffset(viewText_, end), 0, docLength);
     QTextCursor cursor(document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -82,6 +90,33 @@ QPointF ByteView::firstCellOrigin() const {
     cursor.setPosition(0);
     const QRect caret = cursorRect(cursor);
     return QPointF(caret.left(), caret.top());
+}
+
+bool ByteView::event(QEvent* event) {
+    // A pinch on a touchpad or screen would zoom like Ctrl and the wheel.
+    if (event->type() == QEvent::NativeGesture &&
+        static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture) {
+        event->accept();
+        return true;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+void ByteView::wheelEvent(QWheelEvent* event) {
+    // A read-only text box zooms with Ctrl and the wheel; this one keeps its font.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
+}
+
+void ByteView::keyPressEvent(QKeyEvent* event) {
+    if (event == QKeySequence::ZoomIn || event == QKeySequence::ZoomOut) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void ByteView::mouseMoveEvent(QMouseEvent* event) {

@@ -27,6 +27,10 @@ class ByteView : public QPlainTextEdit {
     void doubleClicked();
 
   protected:
+    // The view's cell size is measured once: nothing may zoom its font.
+    bool event(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
