@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -97,6 +98,10 @@ void frmExam::Form_Load() {
     cmdExit->setFocus();
     move(platform::twipsToPixels(300), platform::twipsToPixels(1515));
     show();
+    // A window manager frames the window after it is shown: its first exposure
+    // is the first moment the real outer frame is known.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
 }
 
 void frmExam::SetDetailCell(int row, int col, const QString& text) {
@@ -159,15 +164,13 @@ void frmExam::placeBesideMainWindow() {
     move(left, top);
 }
 
-bool frmExam::event(QEvent* event) {
-    const bool result = QDialog::event(event);
-    // A window manager frames the window only after it is first shown: once the
-    // real frame is known, the window is placed again by it. A move by the user
-    // keeps the frame's size and is left alone.
-    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() &&
+bool frmExam::eventFilter(QObject* watched, QEvent* event) {
+    // Once the real frame is known, the window is placed again by it. Later
+    // exposures (and a move by the user) keep the frame's size: left alone.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         frameGeometry().size() != placedFrame_)
         placeBesideMainWindow();
-    return result;
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmExam::cmdExit_Click() {

@@ -34,7 +34,7 @@ class frmExam : public QDialog {
     void cmdPrint_Click();
 
   protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
