@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool openbox strace imagemagick
+  xvfb xauth x11-utils xdotool openbox strace
   fonts-dejavu-core fonts-liberation
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev file
