@@ -2,9 +2,7 @@
 
 #include "view/positions.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QNativeGestureEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -92,31 +90,14 @@ QPointF ByteView::firstCellOrigin() const {
     return QPointF(caret.left(), caret.top());
 }
 
-bool ByteView::event(QEvent* event) {
-    // A pinch on a touchpad or screen would zoom like Ctrl and the wheel.
-    if (event->type() == QEvent::NativeGesture &&
-        static_cast<QNativeGestureEvent*>(event)->gestureType() == Qt::ZoomNativeGesture) {
-        event->accept();
-        return true;
-    }
-    return QPlainTextEdit::event(event);
-}
-
 void ByteView::wheelEvent(QWheelEvent* event) {
-    // A read-only text box zooms with Ctrl and the wheel; this one keeps its font.
+    // A read-only text box zooms with Ctrl and the wheel (and so with a pinch
+    // that arrives as such); this one keeps the font its cells were measured in.
     if (event->modifiers() & Qt::ControlModifier) {
         event->accept();
         return;
     }
     QPlainTextEdit::wheelEvent(event);
-}
-
-void ByteView::keyPressEvent(QKeyEvent* event) {
-    if (event == QKeySequence::ZoomIn || event == QKeySequence::ZoomOut) {
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
 }
 
 void ByteView::mouseMoveEvent(QMouseEvent* event) {

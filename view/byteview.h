@@ -28,9 +28,7 @@ class ByteView : public QPlainTextEdit {
 
   protected:
     // The view's cell size is measured once: nothing may zoom its font.
-    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

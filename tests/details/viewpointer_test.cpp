@@ -258,20 +258,24 @@ class ViewPointerTest : public QObject, MainWindowSession {
             QWheelEvent wheel(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                               Qt::ControlModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(vp, &wheel);
+            QCOMPARE(view->font(), font);
         }
+        // Qt's text boxes zoom by no key and no pinch of their own; checked all the same.
         view->setFocus();
         for (const QKeySequence& zoom :
              {QKeySequence(QKeySequence::ZoomIn), QKeySequence(QKeySequence::ZoomOut),
               QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
-              QKeySequence(Qt::CTRL | Qt::Key_Minus)})
+              QKeySequence(Qt::CTRL | Qt::Key_Minus)}) {
             QTest::keySequence(view, zoom);
+            QCOMPARE(view->font(), font);
+        }
         for (qreal scale : {0.5, -0.3}) {
             QNativeGestureEvent pinch(Qt::ZoomNativeGesture,
                                       QPointingDevice::primaryPointingDevice(), 2, at, at,
                                       vp->mapToGlobal(at), scale, QPointF());
             QApplication::sendEvent(vp, &pinch);
+            QCOMPARE(view->font(), font);
         }
-        QCOMPARE(view->font(), font);
         QCOMPARE(view->document()->defaultFont(), documentFont);
         const QFontMetrics fm(view->font());
         QCOMPARE(state->CharWidth, fm.horizontalAdvance(QLatin1Char('0')));

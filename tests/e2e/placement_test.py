@@ -13,9 +13,8 @@ import subprocess
 
 import harness
 from harness import Failure, log, wait_for
-from session_test import DETAILS, MAIN, Main, choose_file, make_fixture
+from session_test import DETAILS, MAIN, Main, choose_file, close_splash_by_keyboard, make_fixture
 
-SPLASH = "Welcome to TARVO"
 SCREEN = (1280, 1024)
 
 
@@ -79,11 +78,7 @@ def start_window_manager(x, name):
 
 
 def session(t, fixture, screens):
-    # The splash, by the keyboard: its lower drawing has the focus.
-    t.wait_window(SPLASH, timeout=20)
-    t.focus(SPLASH)
-    t.key("Return")
-    t.wait_window_gone(SPLASH)
+    close_splash_by_keyboard(t)
     log("splash closed with Enter")
     choose_file(t, fixture)
     m = Main(t)

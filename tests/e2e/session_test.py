@@ -15,6 +15,7 @@ FILE_DIALOG = "Select File For TARVO Session"
 CRITERIA = "TARVO Search Criteria"
 DETAILS = "Tarvo Details ..."
 OPTIONS = "Tarvo Options ..."
+SPLASH = "Welcome to TARVO"
 
 SIZE = 1000
 NEEDLE_AT = 701  # byte number of the first byte of "NEEDLE"
@@ -47,6 +48,14 @@ def close_splash(t):
         raise Failure(f"{e}; the program shows:\n"
                       + "\n".join(t.describe(w) for w in t.windows())) from None
     t.click_on(picture)
+
+
+def close_splash_by_keyboard(t):
+    """Enter on the splash, whose lower drawing has the focus."""
+    t.wait_window(SPLASH, timeout=20)
+    t.focus(SPLASH)
+    t.key("Return")
+    t.wait_window_gone(SPLASH)
 
 
 def choose_file(t, path):
