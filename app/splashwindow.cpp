@@ -124,10 +124,10 @@ SplashWindow::SplashWindow(QWidget* parent)
 
     Picture2->setCursor(Qt::PointingHandCursor);
     Label1->setCursor(Qt::PointingHandCursor);
-    // The keyboard's way on: the lower drawing takes the focus and answers
-    // Enter and Space as a click.
     // The frameless window shows no title; screen readers announce it.
     setWindowTitle(QStringLiteral("Welcome to TARVO"));
+    // The keyboard's way on: the lower drawing takes the focus and answers
+    // Enter and Space as a click.
     Picture2->setFocusPolicy(Qt::StrongFocus);
     Picture2->setAccessibleName(QStringLiteral("Continue"));
     Picture2->installEventFilter(this);
