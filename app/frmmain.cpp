@@ -21,19 +21,22 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScreen>
+#include <chrono>
+#include <utility>
 
 namespace {
 
 const QString kVersion = QStringLiteral(TARVO_VERSION);
 const QString kFileDialogTitle = QStringLiteral("Select File For TARVO Session");
 const QString kFileFilter = QStringLiteral("All Files  (*.*) | *.*");
+// How long a page key's release waits for the press that would make it a repeat.
+constexpr std::chrono::milliseconds kRepeatPressWait{50};
 
 const QColor kLightGrey(192, 192, 192);
 const QColor kBlue(0, 0, 255);
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    return platform::button(parent, name, caption, twips, platform::sansSerifFont(8.25, true),
-                            true);
+    return platform::button(parent, name, caption, twips, platform::sansSerifFont(8.25, true));
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect twips,
@@ -74,6 +77,9 @@ frmMain::frmMain(AppState& state, Services& services)
     buildControls();
     setTabOrderChain();
     installKeyPreview();
+    pageStepTimer_.setSingleShot(true);
+    pageStepTimer_.setInterval(kRepeatPressWait);
+    connect(&pageStepTimer_, &QTimer::timeout, this, &frmMain::runPendingPageStep);
 }
 
 frmMain::~frmMain() {
@@ -186,23 +192,45 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         cmdCancel_MouseMove();
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool pageKey = key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown;
-        if (pageKey && event->type() == QEvent::KeyRelease) {
-            // Handled where it is first seen; the release then goes no further,
-            // so it is not seen again on its way up to the window.
-            if (!key->isAutoRepeat()) {
-                if (key->key() == Qt::Key_PageUp)
-                    cmdUp_Click();
-                else
-                    cmdDown_Click();
-            }
+        if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
+            // Handled where it is first seen and taken from every control: the
+            // view would move its caret on the press, the scroll bar would page.
+            if (event->type() == QEvent::KeyRelease)
+                pageKeyReleased(*key);
+            else
+                pageKeyPressed(*key);
             return true;
         }
-        // The scroll bar would page on the press as well: one key, one page.
-        if (pageKey && watched == VScroll1)
-            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::pageKeyReleased(const QKeyEvent& key) {
+    if (key.isAutoRepeat())
+        return;
+    // A held key repeats as a release and a press with the same time stamp,
+    // not always flagged as a repeat: the step waits a moment for such a press.
+    runPendingPageStep();
+    pendingPageKey_ = key.key();
+    pendingPageKeyTime_ = key.timestamp();
+    pageStepTimer_.start();
+}
+
+void frmMain::pageKeyPressed(const QKeyEvent& key) {
+    if (pageStepTimer_.isActive() && key.key() == pendingPageKey_ &&
+        key.timestamp() == pendingPageKeyTime_) {
+        pageStepTimer_.stop(); // the key is still held
+        pendingPageKey_ = 0;
+    }
+}
+
+void frmMain::runPendingPageStep() {
+    pageStepTimer_.stop();
+    const int key = std::exchange(pendingPageKey_, 0);
+    if (key == Qt::Key_PageUp)
+        cmdUp_Click();
+    else if (key == Qt::Key_PageDown)
+        cmdDown_Click();
 }
 
 void frmMain::setFittedText(QLabel* label, const QString& text) {
@@ -342,11 +370,16 @@ void frmMain::RenderPage() {
         page = platform::readPage(state_.fileSession.FilePath, state_.PageStart, size, PageSize);
     state_.PageBuffer.fill(0);
     if (!page.bytes) {
-        // Never show the bytes of another page as this one.
+        // Never show the bytes of another page as this one. While no page is
+        // shown, nothing claims one: no range, no byte under the pointer.
+        pageShown_ = false;
         txtHex->setViewText({});
+        lblRange->clear();
+        lblByte->clear();
         services_.prompts.critical(this, windowTitle(), page.message);
         return;
     }
+    pageShown_ = true;
     std::copy(page.bytes->cbegin(), page.bytes->cend(), state_.PageBuffer.begin());
     txtHex->setViewText(view::pageText(state_.PageStart, size, state_.PageBuffer.data()),
                         state_.PageStart, *page.bytes);
@@ -383,12 +416,18 @@ void frmMain::cmdGoTo_Click() {
     const std::int32_t page = view::pageIndexOf(n);
     if (VScroll1->value() != page)
         VScroll1->setValue(page);
+    else if (!pageShown_)
+        VScroll1_Change(page); // the page is not on screen: read it again
     txtHex->setViewSelection(view::groupSelectionStart(n), 8);
 }
 
 void frmMain::txtHex_MouseMove(QPointF viewportPos) {
     if (!cmdFind->isEnabled())
         return;
+    if (!pageShown_) {
+        lblByte->clear();
+        return;
+    }
     // Pixel centres, measured from a quarter cell left of the first cell.
     const QPointF origin = txtHex->firstCellOrigin();
     const double x = std::floor(viewportPos.x()) + 0.5 - origin.x() + state_.CharWidth / 4.0;
@@ -423,7 +462,8 @@ void frmMain::txtHex_KeyEnter() {
 }
 
 void frmMain::openDetailsOf(const QString& byteNumber) {
-    if (byteNumber.trimmed().isEmpty())
+    // Nothing to detail while no page is on screen.
+    if (!pageShown_ || byteNumber.trimmed().isEmpty())
         return;
     if (!state_.DetailsArmed) {
         state_.DetailsArmed = true;

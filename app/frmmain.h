@@ -7,10 +7,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
 class ByteView;
+class QKeyEvent;
 class frmExam;
 class ProgressWindow;
 
@@ -97,6 +99,9 @@ class frmMain : public QWidget {
     void installKeyPreview();
     void applyViewColors();
     void updateByteUnderPointer();
+    void pageKeyPressed(const QKeyEvent& key);
+    void pageKeyReleased(const QKeyEvent& key);
+    void runPendingPageStep();
     void setFittedText(QLabel* label, const QString& text);
     void startSelection();
     bool selectPath(const QString& path);
@@ -109,6 +114,10 @@ class frmMain : public QWidget {
     bool unloading_ = false;
     bool searchRunning_ = false;
     bool arrowPointerSet_ = false; // the program-wide arrow set over &Cancel during a run
+    bool pageShown_ = false;       // the view shows the page at PageStart
+    int pendingPageKey_ = 0;       // a page key released, its step not yet taken
+    ulong pendingPageKeyTime_ = 0;
+    QTimer pageStepTimer_;
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
     QString startFile_;

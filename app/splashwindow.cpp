@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 #include <QSvgWidget>
 #include <QTimer>
 
@@ -31,8 +33,28 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect 
     return l;
 }
 
-QSvgWidget* makePicture(QWidget* parent, const char* name, const QString& resource, QRect twips) {
-    auto* p = new QSvgWidget(resource, parent);
+// A drawing that can also take the keyboard focus; it shows a focus frame then.
+class FocusPicture : public QSvgWidget {
+  public:
+    using QSvgWidget::QSvgWidget;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSvgWidget::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = rect().adjusted(1, 1, -1, -1);
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+};
+
+QSvgWidget* makePicture(QWidget* parent, const char* name, const QString& resource, QRect twips,
+                        bool focusable = false) {
+    QSvgWidget* p =
+        focusable ? new FocusPicture(resource, parent) : new QSvgWidget(resource, parent);
     p->setObjectName(QLatin1String(name));
     p->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     p->setAutoFillBackground(true);
@@ -87,7 +109,7 @@ SplashWindow::SplashWindow(QWidget* parent)
     Picture1 = makePicture(this, "Picture1", QStringLiteral(":/splash-byte.svg"),
                            {3000, 1080, 4332, 4272});
     Picture2 = makePicture(this, "Picture2", QStringLiteral(":/splash-enter.svg"),
-                           {3480, 5520, 3012, 732});
+                           {3480, 5520, 3012, 732}, true);
     Picture3 = makePicture(this, "Picture3", QStringLiteral(":/splash-question.svg"),
                            {5160, 60, 1935, 1035});
     Label1 = new QLabel(QStringLiteral("???"), Picture3);
@@ -102,6 +124,12 @@ SplashWindow::SplashWindow(QWidget* parent)
 
     Picture2->setCursor(Qt::PointingHandCursor);
     Label1->setCursor(Qt::PointingHandCursor);
+    // The frameless window shows no title; screen readers announce it.
+    setWindowTitle(QStringLiteral("Welcome to TARVO"));
+    // The keyboard's way on: the lower drawing takes the focus and answers
+    // Enter and Space as a click.
+    Picture2->setFocusPolicy(Qt::StrongFocus);
+    Picture2->setAccessibleName(QStringLiteral("Continue"));
     Picture2->installEventFilter(this);
     Label1->installEventFilter(this);
     Form_Load();
@@ -130,9 +158,17 @@ void SplashWindow::Form_Activate() {
         picture->show();
         picture->repaint();
     }
+    Picture2->setFocus();
 }
 
 bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Picture2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            Picture2_Click();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);
@@ -148,7 +184,8 @@ bool SplashWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent* event) {
-    // Only a click closes the splash: Esc and Enter do nothing.
+    // Only the lower drawing or the "???" closes the splash: Esc, and Enter
+    // anywhere else, do nothing.
     event->accept();
 }
 

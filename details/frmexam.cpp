@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -21,7 +22,7 @@ const QStringList kRowCaptions = {QStringLiteral("Byte#=>"), QStringLiteral("Asc
                                   QStringLiteral("Oct=>"),   QStringLiteral("Bin=>")};
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
-    return platform::button(parent, name, caption, twips, platform::fixedsysFont(), false);
+    return platform::button(parent, name, caption, twips, platform::fixedsysFont());
 }
 
 // Pixels of a grid column that holds text of this width, as SetDetailCell sizes it.
@@ -43,7 +44,8 @@ QFont detailsFont(Grid* grid) {
         for (const QString& caption : kRowCaptions)
             captions = std::max(captions, columnPixels(fm, caption));
         int byteColumn = 0;
-        for (const QString& widest : {QStringLiteral("0000 0000"), QStringLiteral("8888888")})
+        // Byte numbers run to 2,147,483,647: a heading has up to ten digits.
+        for (const QString& widest : {QStringLiteral("0000 0000"), QStringLiteral("8888888888")})
             byteColumn = std::max(byteColumn, columnPixels(fm, widest));
         const int width = captions + 8 * byteColumn + 1;
         const int height = static_cast<int>(kRowCaptions.size()) * Grid::rowHeightFor(fm);
@@ -107,6 +109,10 @@ void frmExam::Form_Load() {
     cmdExit->setFocus();
     move(platform::twipsToPixels(300), platform::twipsToPixels(1515));
     show();
+    // A window manager frames the window after it is shown: its first exposure
+    // is the first moment the real outer frame is known.
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
 }
 
 void frmExam::SetDetailCell(int row, int col, const QString& text) {
@@ -130,17 +136,11 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     if (!loaded_)
         Form_Load();
 
-    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
-    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    const int left = screenRect.x() + screenRect.width() - frameGeometry().width();
-
     Grid1->setFixedCols(0);
     Grid1->setCols(1);
 
-    const bool lowerPart = std::int64_t{n} - state_.PageStart > 80;
-    const int mainHeight = mainWindow_ ? mainWindow_->frameGeometry().height() : 0;
-    const int top = screenRect.y() + (lowerPart ? 0 : mainHeight - frameGeometry().height());
-    move(left, top);
+    atTop_ = std::int64_t{n} - state_.PageStart > 80;
+    placeBesideMainWindow();
 
     shownBytes_.clear();
     const std::int32_t first = (n - 1) / 8 * 8 + 1;
@@ -162,6 +162,28 @@ void frmExam::ShowDetails(const QString& byteLabel) {
         SetDetailCell(5, col, details::binNotation(v));
     }
     Grid1->setFixedCols(1);
+}
+
+void frmExam::placeBesideMainWindow() {
+    // At the right edge of the screen; at its top, or with the bottom edge level
+    // with the main window's, both measured by their outer frames.
+    QScreen* screen = mainWindow_ ? mainWindow_->screen() : QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect outer = frameGeometry();
+    const int left = screenRect.x() + screenRect.width() - outer.width();
+    const int mainHeight = mainWindow_ ? mainWindow_->frameGeometry().height() : 0;
+    const int top = screenRect.y() + (atTop_ ? 0 : mainHeight - outer.height());
+    placedFrame_ = outer.size();
+    move(left, top);
+}
+
+bool frmExam::eventFilter(QObject* watched, QEvent* event) {
+    // Once the real frame is known, the window is placed again by it. Later
+    // exposures (and a move by the user) keep the frame's size: left alone.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
+        frameGeometry().size() != placedFrame_)
+        placeBesideMainWindow();
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmExam::cmdExit_Click() {

@@ -44,11 +44,16 @@ class frmExam : public QDialog {
     [[nodiscard]] const QByteArray& shownBytes() const { return shownBytes_; }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void placeBesideMainWindow();
+
     const OpenPage& state_;
     QWidget* mainWindow_;
     bool loaded_ = false;
     QByteArray shownBytes_;
+    bool atTop_ = false; // the last byte detailed lies past the page's 81st byte
+    QSize placedFrame_;  // the outer size the window was last placed by
 };

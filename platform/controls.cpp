@@ -1,16 +1,42 @@
 #include "platform/controls.h"
 
+#include <QKeyEvent>
+
 namespace platform {
 
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+    if (!pressAsSpace(event))
+        QPushButton::keyPressEvent(event);
+}
+
+void CommandButton::keyReleaseEvent(QKeyEvent* event) {
+    if (!pressAsSpace(event))
+        QPushButton::keyReleaseEvent(event);
+}
+
+bool CommandButton::pressAsSpace(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    // Down on the press, clicked on the release, as for Space.
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+                    event->isAutoRepeat());
+    if (event->type() == QEvent::KeyPress)
+        QPushButton::keyPressEvent(&space);
+    else
+        QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
+    return true;
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect twips,
-                    const QFont& font, bool neverDefault) {
-    auto* b = placed(new QPushButton(caption, parent), name, twips.x(), twips.y(), twips.width(),
+                    const QFont& font) {
+    auto* b = placed(new CommandButton(caption, parent), name, twips.x(), twips.y(), twips.width(),
                      twips.height());
     b->setFont(font);
-    if (neverDefault) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // Never the default button, not even while it has the focus.
+    b->setAutoDefault(false);
+    b->setDefault(false);
     return b;
 }
 

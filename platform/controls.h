@@ -18,10 +18,23 @@ W* placed(W* widget, const char* name, int left, int top, int width, int height)
     return widget;
 }
 
-// A push button with its name, caption, place in twips and font. With
-// `neverDefault` it never becomes the default button, not even with the focus.
+// A command button that is never the window's default button, yet Enter and
+// Return press it while it has the focus, exactly as Space does.
+class CommandButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+  private:
+    bool pressAsSpace(QKeyEvent* event);
+};
+
+// A command button with its name, caption, place in twips and font.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect twips,
-                    const QFont& font, bool neverDefault);
+                    const QFont& font);
 
 // Gives a text box its background (Base) and text colours in every state,
 // with or without the focus and when disabled.

@@ -1,9 +1,42 @@
 #include "platform/filechooser.h"
 
+#include <QAbstractFileIconProvider>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QIcon>
+#include <QMimeDatabase>
 
 namespace platform {
+
+namespace {
+// Icons and type names guessed from file names alone. Qt's own guess reads a
+// file's first bytes when its name says nothing, and reading a file can block
+// for good (a link to a device or to a kernel log): listing a folder must never
+// open what it lists.
+class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+  public:
+    using QAbstractFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType mime = mimeByName(info);
+        return QIcon::fromTheme(mime.iconName(),
+                                QIcon::fromTheme(mime.genericIconName(), icon(File)));
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) // folders, links to nothing, special files: told by their kind
+            return QAbstractFileIconProvider::type(info);
+        const QMimeType mime = mimeByName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+  private:
+    QMimeType mimeByName(const QFileInfo& info) const {
+        return mimeTypes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase mimeTypes_;
+};
+} // namespace
 
 QString filterDescription(const QString& filter) {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
@@ -14,8 +47,10 @@ QString filterDescription(const QString& filter) {
 }
 
 QString QtFileChooser::chooseFile(QWidget* parent, const QString& title, const QString& filter) {
+    NameOnlyIconProvider icons; // outlives the dialog that uses it
     QFileDialog dialog(parent, title);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filterDescription(filter));

@@ -14,12 +14,21 @@ double logicalDpi() {
 }
 } // namespace
 
+int twipsToPixels(int twips, double dpi) {
+    // nearbyint rounds in the default mode, to nearest with halves to even.
+    return static_cast<int>(std::nearbyint(twips * dpi / 1440.0));
+}
+
+int pixelsToTwips(int pixels, double dpi) {
+    return static_cast<int>(std::nearbyint(pixels * 1440.0 / dpi));
+}
+
 int twipsToPixels(int twips) {
-    return static_cast<int>(std::lround(twips * logicalDpi() / 1440.0));
+    return twipsToPixels(twips, logicalDpi());
 }
 
 int pixelsToTwips(int pixels) {
-    return static_cast<int>(std::lround(pixels * 1440.0 / logicalDpi()));
+    return pixelsToTwips(pixels, logicalDpi());
 }
 
 QRect twipsRect(int left, int top, int width, int height) {

@@ -6,14 +6,14 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   fonts-dejavu-core fonts-liberation
 )
 if [ "${1:-}" != "--run" ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
-    xvfb xauth x11-utils xdotool xclip
+    clang-format xvfb xauth x11-utils xdotool xclip openbox strace
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     desktop-file-utils appstream dpkg-dev file lintian
   )

@@ -22,8 +22,8 @@ const QString kBackgroundChooserTitle = QStringLiteral("Tarvo: Select Backround 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left,
                         int top) {
     // No button is a default button, not even while it has the focus.
-    return platform::button(parent, name, caption, {left, top, 1635, 495}, platform::fixedsysFont(),
-                            true);
+    return platform::button(parent, name, caption, {left, top, 1635, 495},
+                            platform::fixedsysFont());
 }
 
 } // namespace

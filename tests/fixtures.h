@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class FixtureDir {
   public:
@@ -43,3 +46,42 @@ inline QByteArray countingBytes(int n) {
         b[i] = static_cast<char>(i & 0xFF);
     return b;
 }
+
+// The names of the files in one folder that anything in this process or
+// another opened since the watch began (the kernel's inotify); the folder's
+// own openings, to list it, do not count.
+class OpenWatch {
+  public:
+    explicit OpenWatch(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 &&
+            ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+
+    [[nodiscard]] bool watching() const { return fd_ >= 0; }
+    [[nodiscard]] QStringList opened() {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while (fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0 && !(e->mask & IN_ISDIR))
+                    opened_ << QFile::decodeName(e->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return opened_;
+    }
+
+  private:
+    int fd_;
+    QStringList opened_;
+};

@@ -62,9 +62,15 @@ void ByteView::setViewText(const QString& text, std::int32_t pageStart, const QB
 }
 
 void ByteView::setViewSelection(int start, int length) {
+    int end = start + length;
+    // The box holds a line end as one character: an end between its CR and LF
+    // takes the whole line end, so no character of the selection is lost.
+    if (end > 0 && end < viewText_.size() && viewText_[end - 1] == QLatin1Char('\r') &&
+        viewText_[end] == QLatin1Char('\n'))
+        ++end;
     const int docLength = static_cast<int>(document()->characterCount()) - 1;
     const int from = std::clamp(view::toDocumentOffset(viewText_, start), 0, docLength);
-    const int to = std::clamp(view::toDocumentOffset(viewText_, start + length), 0, docLength);
+    const int to = std::clamp(view::toDocumentOffset(viewText_, end), 0, docLength);
     QTextCursor cursor(document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -107,6 +113,16 @@ QPointF ByteView::firstCellOrigin() const {
     cursor.setPosition(0);
     const QRect caret = cursorRect(cursor);
     return QPointF(caret.left(), caret.top());
+}
+
+void ByteView::wheelEvent(QWheelEvent* event) {
+    // A read-only text box zooms with Ctrl and the wheel (and so with a pinch
+    // that arrives as such); this one keeps the font its cells were measured in.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::wheelEvent(event);
 }
 
 void ByteView::mouseMoveEvent(QMouseEvent* event) {

@@ -49,6 +49,8 @@ class ByteView : public QPlainTextEdit {
     void enterPressed();
 
   protected:
+    // The view's cell size is measured once: nothing may zoom its font.
+    void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -59,17 +59,21 @@ std::optional<std::int32_t> ByteAtPoint(double x, double y, int charWidth, int l
 }
 
 namespace {
+// A whole decimal number of any length, leading zeros and all; none when the
+// text holds anything else or the value does not fit 32 bits.
 std::optional<std::int32_t> parseWholeNumber(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 12)
+    if (t.isEmpty())
         return std::nullopt;
+    constexpr std::int64_t tooLarge = std::int64_t{INT32_MAX} + 1;
     std::int64_t v = 0;
     for (QChar ch : t) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             return std::nullopt;
-        v = v * 10 + (ch.unicode() - u'0');
+        // Held at "too large" once past 32 bits, so a long entry cannot overflow.
+        v = std::min(v * 10 + (ch.unicode() - u'0'), tooLarge);
     }
-    if (v > INT32_MAX)
+    if (v == tooLarge)
         return std::nullopt;
     return static_cast<std::int32_t>(v);
 }

@@ -1,20 +1,27 @@
 // The main window: start-up state, file selection, paging, printing, the caption.
 #include "app/frmmain.h"
+#include "app/splashwindow.h"
+#include "details/frmexam.h"
 #include "platform/bytechars.h"
 #include "platform/fonts.h"
+#include "search/frmfind.h"
+#include "settings/frmopt.h"
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
 #include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QSvgWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <memory>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -264,13 +271,198 @@ class FrmMainTest : public QObject, MainWindowSession {
             QTest::keyPress(target, Qt::Key_PageDown);
             QCOMPARE(window->VScroll1->value(), before); // nothing on the press
             QTest::keyRelease(target, Qt::Key_PageDown);
-            QCOMPARE(window->VScroll1->value(), before + 1);
+            QTRY_COMPARE(window->VScroll1->value(), before + 1);
         }
         QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_PageUp, Qt::NoModifier, QString(), true);
         QApplication::sendEvent(window->txtHex, &repeat);
+        QTest::qWait(200);
         QCOMPARE(window->VScroll1->value(), 4);
         QTest::keyRelease(window->txtGoTo, Qt::Key_PageUp, Qt::ShiftModifier);
-        QCOMPARE(window->VScroll1->value(), 3);
+        QTRY_COMPARE(window->VScroll1->value(), 3);
+    }
+
+    // The press of a page key changes nothing, wherever the focus is; at either
+    // end the release only beeps.
+    void aPageKeyPressLeavesTheViewAsItWas_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("pageAfter"); // -1: the release beeps
+        QTest::newRow("Page Down on the last page") << int(Qt::Key_PageDown) << 4 << -1;
+        QTest::newRow("Page Up on the first page") << int(Qt::Key_PageUp) << 0 << -1;
+        QTest::newRow("Page Down inside") << int(Qt::Key_PageDown) << 2 << 3;
+        QTest::newRow("Page Up inside") << int(Qt::Key_PageUp) << 2 << 1;
+    }
+    void aPageKeyPressLeavesTheViewAsItWas() {
+        QFETCH(int, key);
+        QFETCH(int, page);
+        QFETCH(int, pageAfter);
+        open(dir->file("k", countingBytes(800)));
+        window->txtGoTo->setText(QString::number(page * 160 + 50));
+        window->cmdGoTo_Click();
+        window->txtHex->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(QApplication::focusWidget(), window->txtHex);
+        const QString text = window->txtHex->viewText();
+        const QTextCursor cursor = window->txtHex->textCursor();
+        const int renders = window->txtHex->renderCount();
+        for (Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier})
+            QTest::keyPress(window->txtHex, Qt::Key(key), mods);
+        QCOMPARE(window->txtHex->viewText(), text);
+        QCOMPARE(window->txtHex->textCursor().position(), cursor.position());
+        QCOMPARE(window->txtHex->textCursor().anchor(), cursor.anchor());
+        QCOMPARE(window->txtHex->renderCount(), renders);
+        QCOMPARE(window->VScroll1->value(), page);
+        QTest::keyRelease(window->txtHex, Qt::Key(key));
+        if (pageAfter < 0) {
+            QTRY_COMPARE(fakes->prompts.beeps, 1);
+            QCOMPARE(window->VScroll1->value(), page);
+            QCOMPARE(window->txtHex->textCursor().position(), cursor.position());
+            QCOMPARE(window->txtHex->textCursor().anchor(), cursor.anchor());
+        } else {
+            QTRY_COMPARE(window->VScroll1->value(), pageAfter);
+        }
+    }
+
+    // A key held down repeats as a release and a press with one time stamp,
+    // flagged as a repeat or not: it moves one page, on its last release.
+    void aHeldPageKeyMovesOnePage_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("events"); // P/R time stamp, "r" when flagged as a repeat
+        QTest::addColumn<int>("pagesMoved");
+        const auto held = [](bool flagged) {
+            QString events = QStringLiteral("P1000");
+            for (int t = 1660; t < 2400; t += 40)
+                events += flagged ? QStringLiteral(" R%1r P%1r").arg(t)
+                                  : QStringLiteral(" R%1 P%1").arg(t);
+            return events + QStringLiteral(" R2410");
+        };
+        QTest::newRow("a tap") << int(Qt::Key_PageDown) << "P1000 R1090" << 1;
+        QTest::newRow("held, repeats flagged") << int(Qt::Key_PageDown) << held(true) << 1;
+        QTest::newRow("held, repeats not flagged") << int(Qt::Key_PageDown) << held(false) << 1;
+        QTest::newRow("held, some flagged")
+            << int(Qt::Key_PageDown) << "P1000 R1660r P1660r R1700 P1700 R1740 P1740 R1800" << 1;
+        QTest::newRow("Page Up held, not flagged") << int(Qt::Key_PageUp) << held(false) << -1;
+        QTest::newRow("two taps") << int(Qt::Key_PageDown) << "P1000 R1090 P1300 R1390" << 2;
+    }
+    void aHeldPageKeyMovesOnePage() {
+        QFETCH(int, key);
+        QFETCH(QString, events);
+        QFETCH(int, pagesMoved);
+        open(dir->file("k", countingBytes(1600)));
+        window->VScroll1->setValue(5);
+        for (const QString& e : events.split(QLatin1Char(' '))) {
+            const bool release = e.startsWith(QLatin1Char('R'));
+            const bool flagged = e.endsWith(QLatin1Char('r'));
+            QKeyEvent event(release ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier,
+                            QString(), flagged);
+            event.setTimestamp(e.mid(1, e.size() - (flagged ? 2 : 1)).toULong());
+            QApplication::sendEvent(window->txtHex, &event);
+            if (!release)
+                QTest::qWait(10); // the next repeat comes a little later
+        }
+        QTRY_COMPARE(window->VScroll1->value(), 5 + pagesMoved);
+        QTest::qWait(200);
+        QCOMPARE(window->VScroll1->value(), 5 + pagesMoved);
+    }
+
+    // No button is a default button, but Enter and Return press the one that
+    // has the focus, in every window, as Space does.
+    void enterPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("windowName");
+        QTest::addColumn<QString>("buttonName");
+        QTest::newRow("main window, PRINT") << "frmMain"
+                                            << "cmdPrint";
+        QTest::newRow("main window, UP") << "frmMain"
+                                         << "cmdUp";
+        QTest::newRow("options, EXIT") << "frmOpt"
+                                       << "cmdExit";
+        QTest::newRow("options, SAVE") << "frmOpt"
+                                       << "cmdSave";
+        QTest::newRow("details, Print") << "frmExam"
+                                        << "cmdPrint";
+        QTest::newRow("criteria, CANCEL") << "frmFind"
+                                          << "cmdExit";
+    }
+    void enterPressesTheFocusedButton() {
+        QFETCH(QString, windowName);
+        QFETCH(QString, buttonName);
+        open(dir->file("b", countingBytes(800)));
+        std::unique_ptr<QWidget> owned;
+        QWidget* w = window.get();
+        if (windowName == QLatin1String("frmOpt")) {
+            owned = std::make_unique<frmOpt>(*state, fakes->prompts, fakes->colors, window.get());
+            w = owned.get();
+        } else if (windowName == QLatin1String("frmFind")) {
+            owned = std::make_unique<frmFind>(*state, fakes->prompts, window.get());
+            w = owned.get();
+        } else if (windowName == QLatin1String("frmExam")) {
+            window->lblByte->setText(QStringLiteral("5"));
+            state->DetailsArmed = true;
+            window->txtHex_DblClick();
+            w = window->detailsWindow();
+        }
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* button = w->findChild<QPushButton*>(buttonName);
+        QVERIFY(button);
+        QSignalSpy clicks(button, &QPushButton::clicked);
+        int expected = 0;
+        for (auto [key, mods] :
+             {std::pair{Qt::Key_Return, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_Enter, Qt::KeyboardModifiers(Qt::KeypadModifier)},
+              std::pair{Qt::Key_Space, Qt::KeyboardModifiers()}}) {
+            if (!button->isVisible())
+                break; // the click closed the window
+            button->setFocus();
+            QTest::keyClick(button, key, mods);
+            QCOMPARE(clicks.count(), ++expected);
+        }
+        // Still no default button: Enter elsewhere presses nothing.
+        for (auto* b : w->findChildren<QPushButton*>())
+            QVERIFY2(!b->isDefault() || windowName == QLatin1String("frmFind"),
+                     qPrintable(b->objectName()));
+    }
+
+    void theSplashClosesByItsLowerDrawingOnly_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Enter on the drawing") << "Return" << true;
+        QTest::newRow("keypad Enter on the drawing") << "Enter" << true;
+        QTest::newRow("Space on the drawing") << "Space" << true;
+        QTest::newRow("Esc") << "Escape" << false;
+        QTest::newRow("a letter") << "A" << false;
+        QTest::newRow("a click on the drawing") << "click Picture2" << true;
+        QTest::newRow("a click on ???") << "click Label1" << true;
+        QTest::newRow("a click on the upper drawing") << "click Picture1" << false;
+        QTest::newRow("a click on the title") << "click lblTarvo" << false;
+    }
+    void theSplashClosesByItsLowerDrawingOnly() {
+        QFETCH(QString, input);
+        QFETCH(bool, closes);
+        SplashWindow splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowActive(&splash));
+        // The keyboard finds the lower drawing, which says what it does.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(splash.Picture2));
+        QVERIFY(splash.Picture2->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(splash.Picture2->accessibleName(), QStringLiteral("Continue"));
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&splash);
+        QVERIFY(a11y);
+        QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Welcome to TARVO"));
+
+        if (input.startsWith(QLatin1String("click "))) {
+            auto* target = splash.findChild<QWidget*>(input.mid(6));
+            QVERIFY(target);
+            QTest::mouseClick(target, Qt::LeftButton);
+        } else {
+            const QKeySequence key(input);
+            const auto combo = key[0];
+            QTest::keyClick(splash.Picture2, combo.key(),
+                            combo.key() == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        }
+        QCOMPARE(splash.isVisible(), !closes);
+        QCOMPARE(splash.result(), closes ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 
     void aThumbDragShowsOnlyTheRange() {

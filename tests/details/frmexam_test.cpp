@@ -176,13 +176,28 @@ class FrmExamTest : public QObject, MainWindowSession {
         QCOMPARE(detailsWindows, 1);
     }
 
+    void everyCellShowsWholeWithoutScrolling_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<QString>("firstHeading");
+        QTest::newRow("four-digit headings") << 9000 << 8990 << "8985";
+        QTest::newRow("nine-digit headings") << 123456789 << 123456780 << "123456777";
+        QTest::newRow("ten-digit headings, the largest file")
+            << 2147483647 << 2147483640 << "2147483633";
+    }
     void everyCellShowsWholeWithoutScrolling() {
-        open(dir->file("w.bin", countingBytes(9000)));
-        goTo(8999);
-        frmExam* d = detailsOf(8990); // bytes 8985 to 8992, binary texts in every column
+        QFETCH(int, size);
+        QFETCH(int, byte);
+        QFETCH(QString, firstHeading);
+        const QByteArray codes("\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8", 8);
+        open(dir->sparseFile("w.bin", size, (byte - 1) / 8 * 8, codes));
+        goTo(byte);
+        frmExam* d = detailsOf(byte); // a whole group of eight columns
         QVERIFY(QTest::qWaitForWindowExposed(d));
         Grid* g = d->Grid1;
         QCOMPARE(g->cols(), 9);
+        QCOMPARE(g->textAt(0, 1), firstHeading);
+        QCOMPARE(g->textAt(5, 1), QStringLiteral("1111 1111"));
         QApplication::processEvents();
         const QFontMetrics fm = g->fontMetrics();
         int totalWidth = 0;

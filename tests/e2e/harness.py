@@ -105,7 +105,8 @@ class XServer:
 class Tarvo:
     """One run of the program on the given X server."""
 
-    def __init__(self, binary, xserver, config_home, extra_env=None, log_path=None, args=()):
+    def __init__(self, binary, xserver, config_home, extra_env=None, log_path=None, args=(),
+                 wrapper=()):
         import pyatspi
         self.pyatspi = pyatspi
         self.x = xserver
@@ -127,7 +128,9 @@ class Tarvo:
         pyatspi.Registry.getDesktop(0).childCount
         self.log_path = log_path or os.path.join(config_home, "tarvo.log")
         self.log_file = open(self.log_path, "w")
-        self.proc = subprocess.Popen([binary, *args], env=env, stdout=self.log_file,
+        # A wrapper (a tracer) must exec the program in this process, so that
+        # its process id is the program's.
+        self.proc = subprocess.Popen([*wrapper, binary, *args], env=env, stdout=self.log_file,
                                      stderr=subprocess.STDOUT, start_new_session=True)
         log("started", binary, "pid", self.proc.pid)
 

@@ -15,6 +15,7 @@ FILE_DIALOG = "Select File For TARVO Session"
 CRITERIA = "TARVO Search Criteria"
 DETAILS = "Tarvo Details ..."
 OPTIONS = "Tarvo Options ..."
+SPLASH = "Welcome to TARVO"
 
 SIZE = 1000
 NEEDLE_AT = 701  # byte number of the first byte of "NEEDLE"
@@ -47,6 +48,14 @@ def close_splash(t):
         raise Failure(f"{e}; the program shows:\n"
                       + "\n".join(t.describe(w) for w in t.windows())) from None
     t.click_on(picture)
+
+
+def close_splash_by_keyboard(t):
+    """Enter on the splash, whose lower drawing has the focus."""
+    t.wait_window(SPLASH, timeout=20)
+    t.focus(SPLASH)
+    t.key("Return")
+    t.wait_window_gone(SPLASH)
 
 
 def choose_file(t, path):
@@ -90,17 +99,26 @@ class Main:
         self.t.focus(MAIN)
 
     def open_details_of_first_byte(self, page_start):
-        """Points at the page's first byte, clicks once (which arms) and
-        double-clicks: the details window opens."""
+        return self.open_details(page_start, page_start)
+
+    def open_details(self, page_start, byte):
+        """Points at a byte of the full page shown, clicks once (which arms)
+        and double-clicks: the details window opens."""
         t = self.t
         text = t.text(self.txtHex)
         if not text.startswith(f"From {page_start:010d} "):
             raise Failure(f"the view does not show the page from {page_start}: {text[:40]!r}")
+        # The first byte's cell, then as many cells right and lines down as
+        # the byte lies from it (the view's lines are one cell high; a row is
+        # four lines, its groups eight cells and a blank wide).
         box = self.txtHex.queryText().getCharacterExtents(16, t.pyatspi.DESKTOP_COORDS)
-        x, y = box[0] + max(box[2] // 2, 1), box[1] + max(box[3] // 2, 1)
+        k = byte - page_start
+        column = 9 * (k % 32 // 8) + k % 8
+        x = box[0] + column * box[2] + max(box[2] // 2, 1)
+        y = box[1] + 4 * (k // 32) * box[3] + max(box[3] // 2, 1)
         t.move(x - 3, y)
         t.move(x, y)
-        self.wait_label(self.lblByte, "the byte label", str(page_start))
+        self.wait_label(self.lblByte, "the byte label", str(byte))
         t.click(x, y)
         t.click(x, y, repeat=2)
         details = t.wait_window(DETAILS)

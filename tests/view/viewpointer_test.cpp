@@ -10,8 +10,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <map>
 #include <memory>
 #include <optional>
@@ -240,6 +243,99 @@ class ViewPointerTest : public QObject, MainWindowSession {
         QCOMPARE(window->detailsWindow(), details.data());
         QCOMPARE(details->Grid1->cols(), 5); // bytes 17 to 20
         QCOMPARE(details->Grid1->textAt(0, 1), QStringLiteral("17"));
+    }
+
+    // The view's font stays the one measured: the cells map to their bytes
+    // after every way of zooming a text box was tried on it.
+    void nothingZoomsTheView() {
+        open(dir->file("z.bin", countingBytes(1000)));
+        ByteView* view = window->txtHex;
+        const QFont font = view->font();
+        const QFont documentFont = view->document()->defaultFont();
+        QWidget* vp = view->viewport();
+        const QPointF at = centreOfByte(4);
+        for (int delta : {120, -120, 480, -480}) {
+            QWheelEvent wheel(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &wheel);
+            QCOMPARE(view->font(), font);
+        }
+        // Qt's text boxes zoom by no key and no pinch of their own; checked all the same.
+        view->setFocus();
+        for (const QKeySequence& zoom :
+             {QKeySequence(QKeySequence::ZoomIn), QKeySequence(QKeySequence::ZoomOut),
+              QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+              QKeySequence(Qt::CTRL | Qt::Key_Minus)}) {
+            QTest::keySequence(view, zoom);
+            QCOMPARE(view->font(), font);
+        }
+        for (qreal scale : {0.5, -0.3}) {
+            QNativeGestureEvent pinch(Qt::ZoomNativeGesture,
+                                      QPointingDevice::primaryPointingDevice(), 2, at, at,
+                                      vp->mapToGlobal(at), scale, QPointF());
+            QApplication::sendEvent(vp, &pinch);
+            QCOMPARE(view->font(), font);
+        }
+        QCOMPARE(view->document()->defaultFont(), documentFont);
+        const QFontMetrics fm(view->font());
+        QCOMPARE(state->CharWidth, fm.horizontalAdvance(QLatin1Char('0')));
+        QCOMPARE(state->LineHeight, fm.lineSpacing());
+        checkFullPage(1);
+    }
+
+    // While no page is shown (it could not be read), nothing pretends there is one.
+    void aPageThatCannotBeReadMapsNoByte() {
+        const QString path = dir->file("gone.bin", countingBytes(1000));
+        open(path);
+        const QPoint overByte5 = centreOfByte(4);
+        QCOMPARE(labelAt(overByte5), QStringLiteral("5"));
+        sendMouse(QEvent::MouseButtonPress, overByte5, Qt::LeftButton); // armed
+        sendMouse(QEvent::MouseButtonRelease, overByte5, Qt::LeftButton);
+        QVERIFY(QFile::resize(path, 100));
+        window->cmdDown_Click();
+        QCOMPARE(fakes->prompts.shown.size(), size_t{1});
+        QVERIFY(window->txtHex->viewText().isEmpty());
+        QCOMPARE(window->lblRange->text(), QString());
+        QCOMPARE(window->lblByte->text(), QString());
+        QCOMPARE(labelAt(overByte5), QString());
+        doubleClick(overByte5);
+        QVERIFY(!window->detailsWindow());
+        // A go-to on that page tries it again; with the bytes back it is shown.
+        QVERIFY(QFile::resize(path, 1000));
+        window->txtGoTo->setText(QStringLiteral("170"));
+        window->cmdGoTo_Click();
+        QCOMPARE(fakes->prompts.shown.size(), size_t{1});
+        QCOMPARE(window->lblRange->text(), QStringLiteral("161-320"));
+        QVERIFY(window->txtHex->viewText().startsWith(QStringLiteral("From 0000000161")));
+        QCOMPARE(labelAt(overByte5), QStringLiteral("165"));
+    }
+
+    // The group selection is 8 characters of the view text; an end that falls
+    // between the CR and the LF of a row's line end takes the whole line end.
+    void theLastGroupsSelectionKeepsItsCharacters_data() {
+        QTest::addColumn<int>("size");      // the file's last group is its last byte's
+        QTest::addColumn<QString>("shown"); // what the selection holds, ¶ for the line end
+        QTest::newRow("1 byte") << 1 << "A    ¶ ";
+        QTest::newRow("2 bytes") << 2 << "AB    ¶";
+        QTest::newRow("3 bytes") << 3 << "ABC    ¶";
+        QTest::newRow("4 bytes") << 4 << "ABCD    ";
+        QTest::newRow("12 bytes, 4 in the last group") << 12 << "IJKL   ¶";
+        QTest::newRow("21 bytes, 5 in the last group") << 21 << "QRSTU  ¶";
+        QTest::newRow("30 bytes, 6 in the last group") << 30 << "YZ[\\]^ ¶";
+        QTest::newRow("163 bytes, 3 on page 2") << 163 << "ABC    ¶";
+    }
+    void theLastGroupsSelectionKeepsItsCharacters() {
+        QFETCH(int, size);
+        QFETCH(QString, shown);
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>('A' + (i % 160) % 58);
+        open(dir->file("g.bin", bytes));
+        window->txtGoTo->setText(QString::number(size));
+        window->cmdGoTo_Click();
+        QString selected = window->txtHex->textCursor().selectedText();
+        selected.replace(QChar::ParagraphSeparator, QChar(u'¶'));
+        QCOMPARE(selected, shown);
     }
 
     void theLabelFollowsAPageChangeUnderARestingPointer() {
