@@ -10,6 +10,7 @@
 #include <chrono>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -367,6 +368,29 @@ TEST(Scanner, YieldsBeforeTheFirstBlockButNotAfterEach) {
     EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
     EXPECT_GE(got.yields, 1);
     EXPECT_LT(got.yields, 200) << "10,000 blocks";
+}
+
+// The read buffer is reused: a whole run over 256 MiB leaves the process's
+// peak memory where it was, give or take a few MiB.
+TEST(Scanner, MemoryDoesNotGrowWithTheFile) {
+    FixtureDir dir;
+    constexpr std::int32_t size = 256 << 20;
+    const QString path = dir.sparseFile("big.bin", size, size - 1, "Z");
+    const auto peakKiB = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    for (char direction : {'D', 'U'}) {
+        const long before = peakKiB();
+        SearchState s = runState(criteria(direction, "z", false, true, 1));
+        if (direction == 'U')
+            s.BlockStart = (size - 1) / 160 * 160 + 1;
+        const Recorded got = scan(s, path, size);
+        EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+        EXPECT_EQ(s.OccurrenceCount, 1);
+        EXPECT_LT(peakKiB() - before, 16 * 1024) << direction;
+    }
 }
 
 TEST(Scanner, FileThatCannotBeRead) {
