@@ -135,9 +135,9 @@ std::int64_t scalarCount(const Prepared& p, const uchar* t, std::size_t from, st
 }
 
 struct Kernels {
-    PatternSearch::FindFn first[2]; // indexed by Prepared::twoCases
-    PatternSearch::FindFn last[2];
-    PatternSearch::CountFn count[2];
+    PatternSearch::FindFn first[3]; // indexed by Prepared::kind
+    PatternSearch::FindFn last[3];
+    PatternSearch::CountFn count[3];
 };
 
 namespace portable {
@@ -169,7 +169,7 @@ std::int64_t count(const Prepared& p, const uchar* t, std::size_t n, std::size_t
     return scalarCount(p, t, from, n - p.length);
 }
 
-constexpr Kernels kKernels = {{first, first}, {last, last}, {count, count}};
+constexpr Kernels kKernels = {{first, first, first}, {last, last, last}, {count, count, count}};
 
 } // namespace portable
 
@@ -183,22 +183,27 @@ constexpr std::size_t kWidth = 16;
 using Mask = std::uint32_t;
 
 struct Consts {
-    __m128i byte0, other0, byte1, other1;
+    __m128i byte0, other0, bit0, byte1, other1, bit1;
     std::size_t at0, at1;
     explicit Consts(const Prepared& p)
-        : byte0(_mm_set1_epi8(static_cast<char>(p.byte[0]))),
+        : byte0(_mm_set1_epi8(static_cast<char>(p.byte[0] | p.orBit[0]))),
           other0(_mm_set1_epi8(static_cast<char>(p.other[0]))),
-          byte1(_mm_set1_epi8(static_cast<char>(p.byte[1]))),
-          other1(_mm_set1_epi8(static_cast<char>(p.other[1]))), at0(p.anchor[0]), at1(p.anchor[1]) {
-    }
+          bit0(_mm_set1_epi8(static_cast<char>(p.orBit[0]))),
+          byte1(_mm_set1_epi8(static_cast<char>(p.byte[1] | p.orBit[1]))),
+          other1(_mm_set1_epi8(static_cast<char>(p.other[1]))),
+          bit1(_mm_set1_epi8(static_cast<char>(p.orBit[1]))), at0(p.anchor[0]), at1(p.anchor[1]) {}
 };
 
-template <bool TwoCases> inline Mask candidates(const Consts& c, const uchar* t) {
+template <int Kind> inline Mask candidates(const Consts& c, const uchar* t) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c.at0));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c.at1));
+    if constexpr (Kind == Prepared::OrBit)
+        return static_cast<Mask>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, c.bit0), c.byte0),
+                                            _mm_cmpeq_epi8(_mm_or_si128(b, c.bit1), c.byte1))));
     __m128i ea = _mm_cmpeq_epi8(a, c.byte0);
     __m128i eb = _mm_cmpeq_epi8(b, c.byte1);
-    if constexpr (TwoCases) {
+    if constexpr (Kind == Prepared::TwoCases) {
         ea = _mm_or_si128(ea, _mm_cmpeq_epi8(a, c.other0));
         eb = _mm_or_si128(eb, _mm_cmpeq_epi8(b, c.other1));
     }
@@ -218,22 +223,28 @@ constexpr std::size_t kWidth = 32;
 using Mask = std::uint32_t;
 
 struct Consts {
-    __m256i byte0, other0, byte1, other1;
+    __m256i byte0, other0, bit0, byte1, other1, bit1;
     std::size_t at0, at1;
     explicit Consts(const Prepared& p)
-        : byte0(_mm256_set1_epi8(static_cast<char>(p.byte[0]))),
+        : byte0(_mm256_set1_epi8(static_cast<char>(p.byte[0] | p.orBit[0]))),
           other0(_mm256_set1_epi8(static_cast<char>(p.other[0]))),
-          byte1(_mm256_set1_epi8(static_cast<char>(p.byte[1]))),
-          other1(_mm256_set1_epi8(static_cast<char>(p.other[1]))), at0(p.anchor[0]),
+          bit0(_mm256_set1_epi8(static_cast<char>(p.orBit[0]))),
+          byte1(_mm256_set1_epi8(static_cast<char>(p.byte[1] | p.orBit[1]))),
+          other1(_mm256_set1_epi8(static_cast<char>(p.other[1]))),
+          bit1(_mm256_set1_epi8(static_cast<char>(p.orBit[1]))), at0(p.anchor[0]),
           at1(p.anchor[1]) {}
 };
 
-template <bool TwoCases> inline Mask candidates(const Consts& c, const uchar* t) {
+template <int Kind> inline Mask candidates(const Consts& c, const uchar* t) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + c.at0));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + c.at1));
+    if constexpr (Kind == Prepared::OrBit)
+        return static_cast<Mask>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, c.bit0), c.byte0),
+                             _mm256_cmpeq_epi8(_mm256_or_si256(b, c.bit1), c.byte1))));
     __m256i ea = _mm256_cmpeq_epi8(a, c.byte0);
     __m256i eb = _mm256_cmpeq_epi8(b, c.byte1);
-    if constexpr (TwoCases) {
+    if constexpr (Kind == Prepared::TwoCases) {
         ea = _mm256_or_si256(ea, _mm256_cmpeq_epi8(a, c.other0));
         eb = _mm256_or_si256(eb, _mm256_cmpeq_epi8(b, c.other1));
     }
@@ -253,22 +264,27 @@ constexpr std::size_t kWidth = 64;
 using Mask = std::uint64_t;
 
 struct Consts {
-    __m512i byte0, other0, byte1, other1;
+    __m512i byte0, other0, bit0, byte1, other1, bit1;
     std::size_t at0, at1;
     explicit Consts(const Prepared& p)
-        : byte0(_mm512_set1_epi8(static_cast<char>(p.byte[0]))),
+        : byte0(_mm512_set1_epi8(static_cast<char>(p.byte[0] | p.orBit[0]))),
           other0(_mm512_set1_epi8(static_cast<char>(p.other[0]))),
-          byte1(_mm512_set1_epi8(static_cast<char>(p.byte[1]))),
-          other1(_mm512_set1_epi8(static_cast<char>(p.other[1]))), at0(p.anchor[0]),
+          bit0(_mm512_set1_epi8(static_cast<char>(p.orBit[0]))),
+          byte1(_mm512_set1_epi8(static_cast<char>(p.byte[1] | p.orBit[1]))),
+          other1(_mm512_set1_epi8(static_cast<char>(p.other[1]))),
+          bit1(_mm512_set1_epi8(static_cast<char>(p.orBit[1]))), at0(p.anchor[0]),
           at1(p.anchor[1]) {}
 };
 
-template <bool TwoCases> inline Mask candidates(const Consts& c, const uchar* t) {
+template <int Kind> inline Mask candidates(const Consts& c, const uchar* t) {
     const __m512i a = _mm512_loadu_si512(t + c.at0);
     const __m512i b = _mm512_loadu_si512(t + c.at1);
+    if constexpr (Kind == Prepared::OrBit)
+        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(a, c.bit0), c.byte0) &
+               _mm512_cmpeq_epi8_mask(_mm512_or_si512(b, c.bit1), c.byte1);
     Mask ea = _mm512_cmpeq_epi8_mask(a, c.byte0);
     Mask eb = _mm512_cmpeq_epi8_mask(b, c.byte1);
-    if constexpr (TwoCases) {
+    if constexpr (Kind == Prepared::TwoCases) {
         ea |= _mm512_cmpeq_epi8_mask(a, c.other0);
         eb |= _mm512_cmpeq_epi8_mask(b, c.other1);
     }
@@ -366,19 +382,26 @@ PatternSearch::PatternSearch(ByteSpan pattern, bool matchCase) {
     if (a1 == a0 && m > 1)
         a1 = a0 == m - 1 ? 0 : m - 1;
     const std::size_t anchors[2] = {a0, a1};
-    p_.twoCases = false;
+    // Most letter pairs differ in one bit (0x20, or 0x10 for 8A/9A and the
+    // like), which one OR takes away; 9F/FF differ in two.
+    bool oneBit = true, folds = false;
     for (int k = 0; k < 2; ++k) {
         p_.anchor[k] = anchors[k];
         p_.byte[k] = m == 0 ? 0 : pattern[anchors[k]];
         p_.other[k] = matchCase ? p_.byte[k] : kCase.partner[p_.byte[k]];
-        p_.twoCases = p_.twoCases || p_.other[k] != p_.byte[k];
+        p_.orBit[k] = static_cast<uchar>(p_.byte[k] ^ p_.other[k]);
+        folds = folds || p_.orBit[k] != 0;
+        oneBit = oneBit && (p_.orBit[k] == 0 || std::has_single_bit(p_.orBit[k]));
     }
+    p_.kind = !folds ? Prepared::Exact : oneBit ? Prepared::OrBit : Prepared::TwoCases;
+    if (p_.kind == Prepared::TwoCases)
+        p_.orBit[0] = p_.orBit[1] = 0;
     p_.anchorsAreAll = m == 1 || (m == 2 && a0 != a1);
 
     const Kernels& k = kernelsFor(simdPath());
-    first_ = k.first[p_.twoCases];
-    last_ = k.last[p_.twoCases];
-    count_ = k.count[p_.twoCases];
+    first_ = k.first[p_.kind];
+    last_ = k.last[p_.kind];
+    count_ = k.count[p_.kind];
 }
 
 std::int32_t PatternSearch::forward(std::int32_t start, ByteSpan text) const {

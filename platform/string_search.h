@@ -76,7 +76,11 @@ class PatternSearch {
         std::size_t anchor[2];  // the positions of the two anchor bytes in the pattern
         unsigned char byte[2];  // their values
         unsigned char other[2]; // their other case (the byte itself when none or matching case)
-        bool twoCases;          // whether either anchor has another case to look for
+        // How the vector loops compare the anchors: Exact; OrBit, where each
+        // anchor's two cases differ in one bit, orBit, so that (byte | orBit)
+        // takes both to one value; or TwoCases, comparing with both cases.
+        enum Kind { Exact, OrBit, TwoCases } kind;
+        unsigned char orBit[2];
         std::vector<unsigned char> folded; // the pattern's bytes with case folded
     };
 

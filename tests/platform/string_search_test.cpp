@@ -106,7 +106,8 @@ TEST_P(StringSearchPath, AgreesWithReferenceOnRandomBytes) {
         {'a', 'A', 'b'},
         {0x00, 0x01, 0xFF},
         {'x', 'X', 0xC9, 0xE9, 0x8A, 0x9A, 0xD7, 0xF7},
-        {}, // all 256 values
+        {0x9F, 0xFF, 'y', 0x8C}, // the one pair that differs in two bits
+        {},                      // all 256 values
     };
     for (int round = 0; round < 1500; ++round) {
         const Bytes& alpha = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
