@@ -26,9 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using benchfiles::kFileSize;
 
-// The scanner's read: 1,600 blocks of 160 bytes and the 100 that the last
+// The scanner's read: 6,400 blocks of 160 bytes and the 100 that the last
 // window reaches past them.
-constexpr std::int64_t kReadBytes = 1599 * 160 + 260;
+constexpr std::int64_t kReadBytes = 6399 * 160 + 260;
 
 double seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();

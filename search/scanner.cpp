@@ -11,7 +11,7 @@
 // The scan is defined block by block: blocks of 160 bytes from BlockStart, each
 // searched through a window of its own 160 bytes and the 100 after them, a
 // match belonging to the block where it begins. Searching 160 bytes at a time
-// would cost a call per block, so the scanner reads a few hundred KiB at once
+// would cost a call per block, so the scanner reads about a MiB at once
 // and searches a run of whole blocks in one call. Both give the same matches:
 // downward the first occurrence that begins in the run at or after the start
 // position, upward the last one that begins at or before it, in either case
@@ -29,8 +29,12 @@ constexpr std::int64_t kWindow = 260; // a block and the longest pattern after i
 // Blocks searched between two looks at the clock: 32,000 bytes take well under
 // a millisecond even for a pattern that nearly matches everywhere.
 constexpr std::int64_t kSegmentBlocks = 200;
-// Blocks per read: 256,000 bytes plus the 100 that the last window reaches past them.
-constexpr std::int64_t kChunkBlocks = 1600;
+// Blocks per read: 1,024,000 bytes plus the 100 that the last window reaches
+// past them. Measured (bench/search_bench, BM_ReadSize) against reads of 64
+// KiB to 2 MiB: fewer, larger reads cost less, up to about the size of the
+// processor's second-level cache, where the bytes are searched right after
+// the read has put them.
+constexpr std::int64_t kChunkBlocks = 6400;
 constexpr std::int64_t kChunkBytes = (kChunkBlocks - 1) * kBlock + kWindow;
 // Scanning time after which the event loop gets a turn.
 constexpr auto kYieldEvery = std::chrono::milliseconds(5);

@@ -145,18 +145,19 @@ TEST_P(ScannerPath, SmallFilesAgreeWithReference) {
 }
 
 // Occurrences placed at the edges of the scanner's reads and of its runs of
-// blocks (32,000 and 256,000 bytes), with random bytes between them.
+// blocks (1,024,000 and 32,000 bytes), with random bytes between them.
 TEST_P(ScannerPath, LargeFileAgreesWithReference) {
     FORCE_PATH_OR_SKIP(GetParam());
     std::mt19937 rng(42);
-    QByteArray file(600'000, '\0');
+    QByteArray file(2'100'000, '\0');
     for (auto& c : file)
         c = static_cast<char>(rng() & 0xFF);
     const QByteArray mark("Qz\x9A");
-    for (int at : {158, 159, 31'999, 32'000, 32'001, 255'990, 256'000, 256'001, 256'099, 256'100,
-                   511'990, 599'998})
+    for (int at : {158, 159, 31'999, 32'000, 32'001, 1'023'990, 1'024'000, 1'024'001, 1'024'099,
+                   1'024'100, 2'047'990, 2'099'998})
         file.replace(at - 1, mark.size(), at % 2 ? mark : QByteArray("qZ\x8A"));
-    compareWithReference(file, {mark, "\x9A"}, {1, 31'841, 32'001, 256'001, 599'841, 300'001}, 20);
+    compareWithReference(file, {mark, "\x9A"}, {1, 31'841, 32'001, 1'024'001, 2'099'841, 1'100'001},
+                         20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScannerPath, reference::kAllPaths, reference::pathParamName);
