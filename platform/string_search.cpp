@@ -5,6 +5,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -105,9 +106,12 @@ inline bool candidateMatches(const Prepared& p, const uchar* t) {
 }
 
 inline bool anchorsAgree(const Prepared& p, const uchar* t) {
-    const uchar a = t[p.anchor[0]];
-    const uchar b = t[p.anchor[1]];
-    return (a == p.byte[0] || a == p.other[0]) && (b == p.byte[1] || b == p.other[1]);
+    for (int k = 0; k < p.anchors; ++k) {
+        const uchar a = t[p.anchor[k]];
+        if (a != p.byte[k] && a != p.other[k])
+            return false;
+    }
+    return true;
 }
 
 // The plain loops, for the portable path and for texts too short for a vector.
@@ -134,11 +138,20 @@ std::int64_t scalarCount(const Prepared& p, const uchar* t, std::size_t from, st
     return n;
 }
 
+// Indexed by Prepared::kind and by the number of anchors less one.
 struct Kernels {
-    PatternSearch::FindFn first[3]; // indexed by Prepared::kind
-    PatternSearch::FindFn last[3];
-    PatternSearch::CountFn count[3];
+    PatternSearch::FindFn first[3][Prepared::kMaxAnchors];
+    PatternSearch::FindFn last[3][Prepared::kMaxAnchors];
+    PatternSearch::CountFn count[3][Prepared::kMaxAnchors];
 };
+
+// The table of one path's loops, F<Kind, Anchors> for every kind and count.
+#define TARVO_EACH_KIND(F)                                                                         \
+    {                                                                                              \
+        {F<0, 1>, F<0, 2>, F<0, 3>, F<0, 4>}, {F<1, 1>, F<1, 2>, F<1, 3>, F<1, 4>}, {              \
+            F<2, 1>, F<2, 2>, F<2, 3>, F<2, 4>                                                     \
+        }                                                                                          \
+    }
 
 namespace portable {
 
@@ -169,7 +182,10 @@ std::int64_t count(const Prepared& p, const uchar* t, std::size_t n, std::size_t
     return scalarCount(p, t, from, n - p.length);
 }
 
-constexpr Kernels kKernels = {{first, first, first}, {last, last, last}, {count, count, count}};
+constexpr Kernels kKernels = {
+    {{first, first, first, first}, {first, first, first, first}, {first, first, first, first}},
+    {{last, last, last, last}, {last, last, last, last}, {last, last, last, last}},
+    {{count, count, count, count}, {count, count, count, count}, {count, count, count, count}}};
 
 } // namespace portable
 
@@ -183,31 +199,28 @@ constexpr std::size_t kWidth = 16;
 using Mask = std::uint32_t;
 
 struct Consts {
-    __m128i byte0, other0, bit0, byte1, other1, bit1;
-    std::size_t at0, at1;
-    explicit Consts(const Prepared& p)
-        : byte0(_mm_set1_epi8(static_cast<char>(p.byte[0] | p.orBit[0]))),
-          other0(_mm_set1_epi8(static_cast<char>(p.other[0]))),
-          bit0(_mm_set1_epi8(static_cast<char>(p.orBit[0]))),
-          byte1(_mm_set1_epi8(static_cast<char>(p.byte[1] | p.orBit[1]))),
-          other1(_mm_set1_epi8(static_cast<char>(p.other[1]))),
-          bit1(_mm_set1_epi8(static_cast<char>(p.orBit[1]))), at0(p.anchor[0]), at1(p.anchor[1]) {}
+    __m128i byte[Prepared::kMaxAnchors], other[Prepared::kMaxAnchors], bit[Prepared::kMaxAnchors];
+    std::size_t at[Prepared::kMaxAnchors];
+    explicit Consts(const Prepared& p) {
+        for (int k = 0; k < p.anchors; ++k) {
+            byte[k] = _mm_set1_epi8(static_cast<char>(p.byte[k] | p.orBit[k]));
+            other[k] = _mm_set1_epi8(static_cast<char>(p.other[k]));
+            bit[k] = _mm_set1_epi8(static_cast<char>(p.orBit[k]));
+            at[k] = p.anchor[k];
+        }
+    }
 };
 
-template <int Kind> inline Mask candidates(const Consts& c, const uchar* t) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c.at0));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c.at1));
+// Bit j set where anchor k agrees with the text at t + j.
+template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + c.at[k]));
     if constexpr (Kind == Prepared::OrBit)
         return static_cast<Mask>(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, c.bit0), c.byte0),
-                                            _mm_cmpeq_epi8(_mm_or_si128(b, c.bit1), c.byte1))));
-    __m128i ea = _mm_cmpeq_epi8(a, c.byte0);
-    __m128i eb = _mm_cmpeq_epi8(b, c.byte1);
-    if constexpr (Kind == Prepared::TwoCases) {
-        ea = _mm_or_si128(ea, _mm_cmpeq_epi8(a, c.other0));
-        eb = _mm_or_si128(eb, _mm_cmpeq_epi8(b, c.other1));
-    }
-    return static_cast<Mask>(_mm_movemask_epi8(_mm_and_si128(ea, eb)));
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, c.bit[k]), c.byte[k])));
+    if constexpr (Kind == Prepared::TwoCases)
+        return static_cast<Mask>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(a, c.byte[k]), _mm_cmpeq_epi8(a, c.other[k]))));
+    return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, c.byte[k])));
 }
 
 #include "platform/string_search_loops.inc"
@@ -223,32 +236,28 @@ constexpr std::size_t kWidth = 32;
 using Mask = std::uint32_t;
 
 struct Consts {
-    __m256i byte0, other0, bit0, byte1, other1, bit1;
-    std::size_t at0, at1;
-    explicit Consts(const Prepared& p)
-        : byte0(_mm256_set1_epi8(static_cast<char>(p.byte[0] | p.orBit[0]))),
-          other0(_mm256_set1_epi8(static_cast<char>(p.other[0]))),
-          bit0(_mm256_set1_epi8(static_cast<char>(p.orBit[0]))),
-          byte1(_mm256_set1_epi8(static_cast<char>(p.byte[1] | p.orBit[1]))),
-          other1(_mm256_set1_epi8(static_cast<char>(p.other[1]))),
-          bit1(_mm256_set1_epi8(static_cast<char>(p.orBit[1]))), at0(p.anchor[0]),
-          at1(p.anchor[1]) {}
+    __m256i byte[Prepared::kMaxAnchors], other[Prepared::kMaxAnchors], bit[Prepared::kMaxAnchors];
+    std::size_t at[Prepared::kMaxAnchors];
+    explicit Consts(const Prepared& p) {
+        for (int k = 0; k < p.anchors; ++k) {
+            byte[k] = _mm256_set1_epi8(static_cast<char>(p.byte[k] | p.orBit[k]));
+            other[k] = _mm256_set1_epi8(static_cast<char>(p.other[k]));
+            bit[k] = _mm256_set1_epi8(static_cast<char>(p.orBit[k]));
+            at[k] = p.anchor[k];
+        }
+    }
 };
 
-template <int Kind> inline Mask candidates(const Consts& c, const uchar* t) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + c.at0));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + c.at1));
+// Bit j set where anchor k agrees with the text at t + j.
+template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + c.at[k]));
     if constexpr (Kind == Prepared::OrBit)
+        return static_cast<Mask>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_or_si256(a, c.bit[k]), c.byte[k])));
+    if constexpr (Kind == Prepared::TwoCases)
         return static_cast<Mask>(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, c.bit0), c.byte0),
-                             _mm256_cmpeq_epi8(_mm256_or_si256(b, c.bit1), c.byte1))));
-    __m256i ea = _mm256_cmpeq_epi8(a, c.byte0);
-    __m256i eb = _mm256_cmpeq_epi8(b, c.byte1);
-    if constexpr (Kind == Prepared::TwoCases) {
-        ea = _mm256_or_si256(ea, _mm256_cmpeq_epi8(a, c.other0));
-        eb = _mm256_or_si256(eb, _mm256_cmpeq_epi8(b, c.other1));
-    }
-    return static_cast<Mask>(_mm256_movemask_epi8(_mm256_and_si256(ea, eb)));
+            _mm256_or_si256(_mm256_cmpeq_epi8(a, c.byte[k]), _mm256_cmpeq_epi8(a, c.other[k]))));
+    return static_cast<Mask>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, c.byte[k])));
 }
 
 #include "platform/string_search_loops.inc"
@@ -264,31 +273,26 @@ constexpr std::size_t kWidth = 64;
 using Mask = std::uint64_t;
 
 struct Consts {
-    __m512i byte0, other0, bit0, byte1, other1, bit1;
-    std::size_t at0, at1;
-    explicit Consts(const Prepared& p)
-        : byte0(_mm512_set1_epi8(static_cast<char>(p.byte[0] | p.orBit[0]))),
-          other0(_mm512_set1_epi8(static_cast<char>(p.other[0]))),
-          bit0(_mm512_set1_epi8(static_cast<char>(p.orBit[0]))),
-          byte1(_mm512_set1_epi8(static_cast<char>(p.byte[1] | p.orBit[1]))),
-          other1(_mm512_set1_epi8(static_cast<char>(p.other[1]))),
-          bit1(_mm512_set1_epi8(static_cast<char>(p.orBit[1]))), at0(p.anchor[0]),
-          at1(p.anchor[1]) {}
+    __m512i byte[Prepared::kMaxAnchors], other[Prepared::kMaxAnchors], bit[Prepared::kMaxAnchors];
+    std::size_t at[Prepared::kMaxAnchors];
+    explicit Consts(const Prepared& p) {
+        for (int k = 0; k < p.anchors; ++k) {
+            byte[k] = _mm512_set1_epi8(static_cast<char>(p.byte[k] | p.orBit[k]));
+            other[k] = _mm512_set1_epi8(static_cast<char>(p.other[k]));
+            bit[k] = _mm512_set1_epi8(static_cast<char>(p.orBit[k]));
+            at[k] = p.anchor[k];
+        }
+    }
 };
 
-template <int Kind> inline Mask candidates(const Consts& c, const uchar* t) {
-    const __m512i a = _mm512_loadu_si512(t + c.at0);
-    const __m512i b = _mm512_loadu_si512(t + c.at1);
+// Bit j set where anchor k agrees with the text at t + j.
+template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
+    const __m512i a = _mm512_loadu_si512(t + c.at[k]);
     if constexpr (Kind == Prepared::OrBit)
-        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(a, c.bit0), c.byte0) &
-               _mm512_cmpeq_epi8_mask(_mm512_or_si512(b, c.bit1), c.byte1);
-    Mask ea = _mm512_cmpeq_epi8_mask(a, c.byte0);
-    Mask eb = _mm512_cmpeq_epi8_mask(b, c.byte1);
-    if constexpr (Kind == Prepared::TwoCases) {
-        ea |= _mm512_cmpeq_epi8_mask(a, c.other0);
-        eb |= _mm512_cmpeq_epi8_mask(b, c.other1);
-    }
-    return ea & eb;
+        return _mm512_cmpeq_epi8_mask(_mm512_or_si512(a, c.bit[k]), c.byte[k]);
+    if constexpr (Kind == Prepared::TwoCases)
+        return _mm512_cmpeq_epi8_mask(a, c.byte[k]) | _mm512_cmpeq_epi8_mask(a, c.other[k]);
+    return _mm512_cmpeq_epi8_mask(a, c.byte[k]);
 }
 
 #include "platform/string_search_loops.inc"
@@ -326,6 +330,8 @@ std::size_t usableLength(ByteSpan text) {
     return std::min<std::size_t>(
         text.size(), static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()));
 }
+
+#undef TARVO_EACH_KIND
 
 } // namespace
 
@@ -368,24 +374,35 @@ PatternSearch::PatternSearch(ByteSpan pattern, bool matchCase) {
     for (std::size_t j = 0; j < m; ++j)
         p_.folded[j] = kCase.fold[pattern[j]];
 
-    // The rarest byte, then the rarest that differs from it; failing that
-    // (a pattern of one byte value), the other end of the pattern.
-    std::size_t a0 = 0;
-    for (std::size_t j = 1; j < m; ++j)
-        if (rarity(pattern[j], matchCase) < rarity(pattern[a0], matchCase))
-            a0 = j;
-    std::size_t a1 = a0;
-    for (std::size_t j = 0; j < m; ++j)
-        if (!sameByte(pattern[j], pattern[a0], matchCase) &&
-            (a1 == a0 || rarity(pattern[j], matchCase) < rarity(pattern[a1], matchCase)))
-            a1 = j;
-    if (a1 == a0 && m > 1)
-        a1 = a0 == m - 1 ? 0 : m - 1;
-    const std::size_t anchors[2] = {a0, a1};
+    // Every byte of a short pattern; else the rarest byte, then the rarest
+    // that differs from it, failing that (a pattern of one byte value) the
+    // other end of the pattern.
+    std::size_t anchors[Prepared::kMaxAnchors] = {};
+    if (m <= static_cast<std::size_t>(Prepared::kMaxAnchors)) {
+        p_.anchors = std::max(1, static_cast<int>(m));
+        for (int k = 0; k < p_.anchors; ++k)
+            anchors[k] = static_cast<std::size_t>(k);
+    } else {
+        std::size_t a0 = 0;
+        for (std::size_t j = 1; j < m; ++j)
+            if (rarity(pattern[j], matchCase) < rarity(pattern[a0], matchCase))
+                a0 = j;
+        std::size_t a1 = a0;
+        for (std::size_t j = 0; j < m; ++j)
+            if (!sameByte(pattern[j], pattern[a0], matchCase) &&
+                (a1 == a0 || rarity(pattern[j], matchCase) < rarity(pattern[a1], matchCase)))
+                a1 = j;
+        if (a1 == a0)
+            a1 = a0 == m - 1 ? 0 : m - 1;
+        p_.anchors = 2;
+        anchors[0] = a0;
+        anchors[1] = a1;
+    }
+    p_.anchorsAreAll = static_cast<std::size_t>(p_.anchors) == m;
     // Most letter pairs differ in one bit (0x20, or 0x10 for 8A/9A and the
     // like), which one OR takes away; 9F/FF differ in two.
     bool oneBit = true, folds = false;
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < p_.anchors; ++k) {
         p_.anchor[k] = anchors[k];
         p_.byte[k] = m == 0 ? 0 : pattern[anchors[k]];
         p_.other[k] = matchCase ? p_.byte[k] : kCase.partner[p_.byte[k]];
@@ -395,13 +412,12 @@ PatternSearch::PatternSearch(ByteSpan pattern, bool matchCase) {
     }
     p_.kind = !folds ? Prepared::Exact : oneBit ? Prepared::OrBit : Prepared::TwoCases;
     if (p_.kind == Prepared::TwoCases)
-        p_.orBit[0] = p_.orBit[1] = 0;
-    p_.anchorsAreAll = m == 1 || (m == 2 && a0 != a1);
+        std::fill(std::begin(p_.orBit), std::end(p_.orBit), uchar{0});
 
     const Kernels& k = kernelsFor(simdPath());
-    first_ = k.first[p_.kind];
-    last_ = k.last[p_.kind];
-    count_ = k.count[p_.kind];
+    first_ = k.first[p_.kind][p_.anchors - 1];
+    last_ = k.last[p_.kind][p_.anchors - 1];
+    count_ = k.count[p_.kind][p_.anchors - 1];
 }
 
 std::int32_t PatternSearch::forward(std::int32_t start, ByteSpan text) const {

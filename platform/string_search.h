@@ -72,15 +72,20 @@ class PatternSearch {
         const unsigned char* pattern;
         std::size_t length;
         bool matchCase;
-        bool anchorsAreAll;     // the anchors cover the pattern: a candidate is a match
-        std::size_t anchor[2];  // the positions of the two anchor bytes in the pattern
-        unsigned char byte[2];  // their values
-        unsigned char other[2]; // their other case (the byte itself when none or matching case)
+        bool anchorsAreAll; // the anchors cover the pattern: a candidate is a match
+        // The pattern's bytes compared in the vector loops: every byte of a
+        // pattern of up to kMaxAnchors, else the two rarest.
+        static constexpr int kMaxAnchors = 4;
+        int anchors;
+        std::size_t anchor[kMaxAnchors]; // their positions in the pattern
+        unsigned char byte[kMaxAnchors]; // their values
+        unsigned char
+            other[kMaxAnchors]; // their other case (the byte itself when none or matching case)
         // How the vector loops compare the anchors: Exact; OrBit, where each
         // anchor's two cases differ in one bit, orBit, so that (byte | orBit)
         // takes both to one value; or TwoCases, comparing with both cases.
         enum Kind { Exact, OrBit, TwoCases } kind;
-        unsigned char orBit[2];
+        unsigned char orBit[kMaxAnchors];
         std::vector<unsigned char> folded; // the pattern's bytes with case folded
     };
 
