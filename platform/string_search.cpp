@@ -8,7 +8,9 @@
 #include <iterator>
 #include <limits>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// The vector paths are compiled with GCC's target regions; elsewhere only
+// the portable path is built.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define TARVO_X86_VECTORS 1
 #include <immintrin.h>
 #endif
