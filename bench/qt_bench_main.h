@@ -1,6 +1,6 @@
 #pragma once
 // Runs the registered benchmarks inside an offscreen QApplication, for those
-// that build widgets, then removes the scratch file they made.
+// that build widgets, then removes the scratch file they made (if any).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,6 +13,7 @@ inline int runQtBenchmarks(int argc, char** argv, const QString& scratchFile) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    QFile::remove(QDir::temp().filePath(scratchFile));
+    if (!scratchFile.isEmpty())
+        QFile::remove(QDir::temp().filePath(scratchFile));
     return 0;
 }

@@ -1,19 +1,20 @@
-// Search speed against a plain memmem pass over the same bytes, and how soon a
-// cancel takes effect on the largest file.
-//
-// The 1 GiB file is made once in the temporary folder (TARVO_BENCH_DIR if set)
-// with random bytes and the searched text only in its last bytes; it is read
-// once before the first measure so that all runs find it in the page cache.
-// The x_memmem counter is the speed relative to memmem passes interleaved with
-// the runs measured: 1.0 is as fast, above 1 faster.
+// Search speed as ratios against baselines timed in the same iterations, so
+// that the load of the machine cancels out:
+//  - x_pread: the run's time over that of a plain pread loop through the same
+//    file with a buffer of the scanner's read size (the floor: 1.0 is as fast
+//    as reading, above 1 slower);
+//  - x_memmem: the time of a memmem pass for a 12-byte text at the end of the
+//    random file over the run's time (above 1: faster than memmem).
+// Also how soon a cancel takes effect on the largest file, and which read
+// size gives the fastest search.
+#include "bench/bench_files.h"
 #include "platform/fileaccess.h"
+#include "platform/string_search.h"
 #include "search/scanner.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -23,92 +24,85 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using benchfiles::kFileSize;
 
-constexpr std::int64_t kFileSize = std::int64_t{1} << 30;
-const QByteArray kNeedle("TarvoNeedle!");
-const QByteArray kNeedleOtherCase("tARVOnEEDLE!");
-
-QString benchDir() {
-    const QByteArray dir = qgetenv("TARVO_BENCH_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
-}
-
-// Random bytes with the needle in the last bytes; made once, kept for later runs.
-const QString& bigFile() {
-    static const QString path = [] {
-        const QString p = benchDir() + QStringLiteral("/tarvo_search_bench_1g.bin");
-        QFile f(p);
-        bool ready = QFileInfo(p).size() == kFileSize && f.open(QIODevice::ReadOnly) &&
-                     f.seek(kFileSize - kNeedle.size()) && f.read(kNeedle.size()) == kNeedle;
-        f.close();
-        if (!ready && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            std::vector<std::uint64_t> piece(1 << 20); // 8 MiB
-            std::uint64_t x = 0x9E3779B97F4A7C15ull;
-            for (std::int64_t done = 0; done < kFileSize;
-                 done += static_cast<std::int64_t>(piece.size() * 8)) {
-                for (auto& w : piece) { // xorshift64
-                    x ^= x << 13;
-                    x ^= x >> 7;
-                    x ^= x << 17;
-                    w = x;
-                }
-                f.write(reinterpret_cast<const char*>(piece.data()),
-                        static_cast<qint64>(piece.size() * 8));
-            }
-            f.seek(kFileSize - kNeedle.size());
-            f.write(kNeedle);
-            f.close();
-        }
-        // Warm the page cache.
-        std::vector<char> buf(1 << 22);
-        platform::ReadOnlyFile rf;
-        if (rf.open(p, nullptr))
-            for (std::int64_t at = 0; at < kFileSize; at += static_cast<std::int64_t>(buf.size()))
-                (void)rf.read(at, buf.data(), static_cast<std::int64_t>(buf.size()), nullptr);
-        return p;
-    }();
-    return path;
-}
-
-// memmem over the file read through a buffer of the scanner's kind: 256,000
-// bytes a read, overlapping by the needle's length less one. Returns the
-// needle's byte number, or -1.
-std::int64_t memmemPass(const QString& path) {
-    constexpr std::int64_t chunk = 256'000;
-    const std::int64_t overlap = kNeedle.size() - 1;
-    static std::vector<char> buf(static_cast<std::size_t>(chunk + overlap));
-    platform::ReadOnlyFile file;
-    if (!file.open(path, nullptr))
-        return -1;
-    for (std::int64_t at = 0; at < kFileSize; at += chunk) {
-        const std::int64_t n =
-            file.read(at, buf.data(), std::min(chunk + overlap, kFileSize - at), nullptr);
-        if (n <= 0)
-            break;
-        const void* hit = memmem(buf.data(), static_cast<std::size_t>(n), kNeedle.constData(),
-                                 static_cast<std::size_t>(kNeedle.size()));
-        if (hit)
-            return at + (static_cast<const char*>(hit) - buf.data()) + 1;
-    }
-    return -1;
-}
+// The scanner's read: 6,400 blocks of 160 bytes and the 100 that the last
+// window reaches past them.
+constexpr std::int64_t kReadBytes = 6399 * 160 + 260;
 
 double seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-void BM_MemmemBaseline(benchmark::State& state) {
-    const QString& path = bigFile();
+// Reads the whole file through a buffer of chunk bytes, each read overlapping
+// the one before by overlap bytes, and hands each piece to look, which returns
+// the 0-based index of a hit in it or -1. Returns the hit's byte number or -1.
+template <class Look>
+std::int64_t readPass(const QString& path, std::int64_t chunk, std::int64_t overlap, Look look) {
+    static std::vector<unsigned char> buf;
+    buf.resize(static_cast<std::size_t>(chunk));
+    platform::ReadOnlyFile file;
+    if (!file.open(path, nullptr))
+        return -1;
+    for (std::int64_t at = 0; at < kFileSize; at += chunk - overlap) {
+        const std::int64_t n = file.read(at, reinterpret_cast<char*>(buf.data()),
+                                         std::min(chunk, kFileSize - at), nullptr);
+        if (n <= 0)
+            break;
+        const std::int64_t hit = look(buf.data(), n);
+        if (hit >= 0)
+            return at + hit + 1;
+    }
+    return -1;
+}
+
+// The floor: reading alone.
+std::int64_t preadPass(const QString& path, std::int64_t chunk = kReadBytes) {
+    return readPass(path, chunk, 0, [](const unsigned char* b, std::int64_t) -> std::int64_t {
+        benchmark::DoNotOptimize(b[0]);
+        return -1;
+    });
+}
+
+// memmem for the text at the end of the random file.
+std::int64_t memmemPass() {
+    const QByteArray& needle = benchfiles::kEndNeedle;
+    return readPass(benchfiles::randomFile(), kReadBytes, needle.size() - 1,
+                    [&](const unsigned char* b, std::int64_t n) -> std::int64_t {
+                        const void* hit = memmem(b, static_cast<std::size_t>(n), needle.constData(),
+                                                 static_cast<std::size_t>(needle.size()));
+                        return hit ? static_cast<const unsigned char*>(hit) - b : -1;
+                    });
+}
+
+void BM_PreadFloor(benchmark::State& state) {
+    const QString& path = benchfiles::randomFile();
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const std::int64_t found = memmemPass(path);
+        benchmark::DoNotOptimize(preadPass(path));
         state.SetIterationTime(seconds(t0));
-        if (found != kFileSize - kNeedle.size() + 1) {
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+}
+
+void BM_MemmemBaseline(benchmark::State& state) {
+    double memmemSeconds = 0, preadSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(preadPass(benchfiles::randomFile()));
+        preadSeconds += seconds(t0);
+        t0 = Clock::now();
+        const std::int64_t found = memmemPass();
+        const double took = seconds(t0);
+        memmemSeconds += took;
+        state.SetIterationTime(took);
+        if (found != kFileSize - benchfiles::kEndNeedle.size() + 1) {
             state.SkipWithError("needle not found at the end");
             return;
         }
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.counters["x_pread"] = memmemSeconds / preadSeconds;
 }
 
 SearchState criteria(const QByteArray& pattern, bool matchCase, bool count, bool upward) {
@@ -123,58 +117,137 @@ SearchState criteria(const QByteArray& pattern, bool matchCase, bool count, bool
     return s;
 }
 
-// A whole run as the main window makes it, with a yield that does nothing.
-// Each iteration also times a memmem pass, so that the ratio compares runs
-// made under the same load.
-void runScan(benchmark::State& state, const QByteArray& pattern, bool matchCase, bool count,
-             bool upward, ScanEnd expectedEnd) {
-    const QString& path = bigFile();
+struct Case {
+    const QString& (*file)();
+    QByteArray pattern;
+    bool matchCase;
+    bool count;
+    bool upward;
+    std::int64_t hit; // the match's byte number, 0: the run ends at the end of data
+};
+
+// Whole runs as the main window makes them, with a yield that does nothing;
+// each iteration also times a pread pass over the same file and a memmem pass.
+void runScan(benchmark::State& state, const Case& c) {
+    const QString& path = c.file();
     ScanHooks hooks;
     hooks.yield = [] {};
     hooks.showPercent = [](int) {};
-    double scanSeconds = 0, memmemSeconds = 0;
+    double scanSeconds = 0, memmemSeconds = 0, preadSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        benchmark::DoNotOptimize(memmemPass(path));
+        benchmark::DoNotOptimize(preadPass(path));
+        preadSeconds += seconds(t0);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(memmemPass());
         memmemSeconds += seconds(t0);
 
-        SearchState s = criteria(pattern, matchCase, count, upward);
+        SearchState s = criteria(c.pattern, c.matchCase, c.count, c.upward);
         t0 = Clock::now();
         const ScanResult r = ScanFile(s, path, static_cast<std::int32_t>(kFileSize), hooks);
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
-        if (r.end != expectedEnd ||
-            (r.end == ScanEnd::Found && s.HitPosition != kFileSize - pattern.size() + 1)) {
+        const ScanEnd expected = c.hit != 0 ? ScanEnd::Found : ScanEnd::EndOfData;
+        if (r.end != expected || (r.end == ScanEnd::Found && s.HitPosition != c.hit)) {
             state.SkipWithError("unexpected end of the run");
             return;
         }
-        if (count)
+        if (c.count)
             state.counters["count"] = s.OccurrenceCount;
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.counters["x_pread"] = scanSeconds / preadSeconds;
     state.counters["x_memmem"] = memmemSeconds / scanSeconds;
 }
 
-void BM_ScanTopDownMatchCase(benchmark::State& state) {
-    runScan(state, kNeedle, true, false, false, ScanEnd::Found);
+// The random file's last 100 bytes, which end with kEndNeedle.
+QByteArray lastHundredBytes() {
+    QFile f(benchfiles::randomFile());
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(kFileSize - 100))
+        return {};
+    return f.read(100);
 }
 
-void BM_ScanTopDownIgnoreCase(benchmark::State& state) {
-    runScan(state, kNeedleOtherCase, false, false, false, ScanEnd::Found);
+void registerScans() {
+    using namespace benchfiles;
+    const auto& random = randomFile;
+    const std::int64_t atEnd = kFileSize - kEndNeedle.size() + 1;
+    const Case cases[] = {
+        {random, kEndNeedle, true, false, false, atEnd},
+        {random, "tARVOnEEDLE!", false, false, false, atEnd},
+        {random, "NotInTheFile", true, false, false, 0},
+        {random, "NotInTheFile", false, false, false, 0},
+        {random, kStartNeedle, true, false, true, 1},
+        {random, "sTARTnEEDLE?", false, false, true, 1},
+        {random, "NotInTheFile", true, false, true, 0},
+        {random, "NotInTheFile", false, false, true, 0},
+        {zerosFile, kZerosNeedle, true, false, false, kFileSize - 3},
+        {textFile, kTextNeedle, true, false, false, kFileSize - 5},
+        {textFile, " THEz", false, false, false, kFileSize - 5},
+        {textFile, kTextEndByte, true, false, false, kFileSize},
+        {random, lastHundredBytes(), true, false, false, kFileSize - 99},
+        {random, lastHundredBytes().toLower(), false, false, false, kFileSize - 99},
+        {random, "e", true, true, false, 0},
+        {textFile, " the", true, true, false, 0},
+        {textFile, " the", false, true, false, 0},
+        {random, "NotInTheFile", true, true, false, 0},
+    };
+    const char* const names[] = {
+        "TopDown/MatchCase/AtEnd",
+        "TopDown/IgnoreCase/AtEnd",
+        "TopDown/MatchCase/Absent",
+        "TopDown/IgnoreCase/Absent",
+        "BottomUp/MatchCase/AtEnd",
+        "BottomUp/IgnoreCase/AtEnd",
+        "BottomUp/MatchCase/Absent",
+        "BottomUp/IgnoreCase/Absent",
+        "FrequentFirst/Zeros/000X",
+        "FrequentFirst/Text/_theZ",
+        "FrequentFirst/Text/IgnoreCase",
+        "OneByte/Text/AtEnd",
+        "Pattern100/MatchCase/AtEnd",
+        "Pattern100/IgnoreCase/AtEnd",
+        "Count/Random/e",
+        "Count/Text/_the",
+        "Count/Text/_the/IgnoreCase",
+        "Count/Random/Absent",
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        benchmark::RegisterBenchmark((std::string("BM_Scan/") + names[i]).c_str(),
+                                     [c = cases[i]](benchmark::State& st) { runScan(st, c); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
 }
 
-void BM_ScanCountFrequentByte(benchmark::State& state) {
-    runScan(state, "e", true, true, false, ScanEnd::EndOfData);
-}
-
-// Upward over the whole file for a text that is not in it.
-void BM_ScanBottomUpMatchCaseAbsent(benchmark::State& state) {
-    runScan(state, "NotInTheFile", true, false, true, ScanEnd::EndOfData);
-}
-
-void BM_ScanBottomUpIgnoreCaseAbsent(benchmark::State& state) {
-    runScan(state, "NotInTheFile", false, false, true, ScanEnd::EndOfData);
+// The search alone through buffers of several sizes (KiB): a case-insensitive
+// search for an absent text, reading and searching each buffer in turn.
+void BM_ReadSize(benchmark::State& state) {
+    const QString& path = benchfiles::randomFile();
+    const std::int64_t chunk = state.range(0) * 1024;
+    const QByteArray pattern("NotInTheFile");
+    const platform::PatternSearch search(
+        {reinterpret_cast<const unsigned char*>(pattern.constData()),
+         static_cast<std::size_t>(pattern.size())},
+        false);
+    double preadSeconds = 0, searchSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(preadPass(path));
+        preadSeconds += seconds(t0);
+        t0 = Clock::now();
+        const std::int64_t hit =
+            readPass(path, chunk, pattern.size() - 1, [&](const unsigned char* b, std::int64_t n) {
+                const std::int32_t p = search.forward(1, {b, static_cast<std::size_t>(n)});
+                return static_cast<std::int64_t>(p) - 1;
+            });
+        const double took = seconds(t0);
+        searchSeconds += took;
+        state.SetIterationTime(took);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.counters["x_pread"] = searchSeconds / preadSeconds;
 }
 
 double threadCpuSeconds() {
@@ -186,7 +259,7 @@ double threadCpuSeconds() {
 // The largest file (2^31-1 bytes, sparse): the longest scanning time between
 // two turns of the event loop, and the time from a cancel to the run's end.
 void BM_CancelLatencyLargestFile(benchmark::State& state) {
-    const QString path = benchDir() + QStringLiteral("/tarvo_search_bench_max.bin");
+    const QString path = benchfiles::benchDir() + QStringLiteral("/tarvo_search_bench_max.bin");
     constexpr std::int32_t size = std::numeric_limits<std::int32_t>::max();
     {
         QFile f(path);
@@ -245,12 +318,23 @@ void BM_CancelLatencyLargestFile(benchmark::State& state) {
 
 } // namespace
 
+BENCHMARK(BM_PreadFloor)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_MemmemBaseline)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_ScanTopDownMatchCase)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_ScanTopDownIgnoreCase)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_ScanCountFrequentByte)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_ScanBottomUpMatchCaseAbsent)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_ScanBottomUpIgnoreCaseAbsent)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ReadSize)
+    ->Arg(64)
+    ->Arg(128)
+    ->Arg(256)
+    ->Arg(512)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_CancelLatencyLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    registerScans();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

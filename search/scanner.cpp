@@ -12,7 +12,7 @@
 // The scan is defined block by block: blocks of 160 bytes from BlockStart, each
 // searched through a window of its own 160 bytes and the 100 after them, a
 // match belonging to the block where it begins. Searching 160 bytes at a time
-// would cost a call per block, so the scanner reads a few hundred KiB at once
+// would cost a call per block, so the scanner reads about a MiB at once
 // and searches a run of whole blocks in one call. Both give the same matches:
 // downward the first occurrence that begins in the run at or after the start
 // position, upward the last one that begins at or before it, in either case
@@ -30,8 +30,12 @@ constexpr std::int64_t kWindow = 260; // a block and the longest pattern after i
 // Blocks searched between two looks at the clock: 32,000 bytes take well under
 // a millisecond even for a pattern that nearly matches everywhere.
 constexpr std::int64_t kSegmentBlocks = 200;
-// Blocks per read: 256,000 bytes plus the 100 that the last window reaches past them.
-constexpr std::int64_t kChunkBlocks = 1600;
+// Blocks per read: 1,024,000 bytes plus the 100 that the last window reaches
+// past them. Measured (bench/search_bench, BM_ReadSize) against reads of 64
+// KiB to 2 MiB: fewer, larger reads cost less, up to about the size of the
+// processor's second-level cache, where the bytes are searched right after
+// the read has put them.
+constexpr std::int64_t kChunkBlocks = 6400;
 constexpr std::int64_t kChunkBytes = (kChunkBlocks - 1) * kBlock + kWindow;
 // Scanning time after which the event loop gets a turn.
 constexpr auto kYieldEvery = std::chrono::milliseconds(5);
@@ -121,7 +125,7 @@ class ReadBuffer {
         return true;
     }
     // The bytes from..to as search text.
-    platform::ByteView text(std::int64_t from, std::int64_t to) const {
+    platform::ByteSpan text(std::int64_t from, std::int64_t to) const {
         return {bytes_.data() + (from - lo_), static_cast<std::size_t>(to - from + 1)};
     }
 
@@ -152,8 +156,8 @@ class Scan {
           matchCase_(state.MatchCase), count_(state.CountMode), patternBytes_(state.SearchPattern),
           pattern_(reinterpret_cast<const unsigned char*>(patternBytes_.constData()),
                    static_cast<std::size_t>(patternBytes_.size())),
-          m_(static_cast<std::int64_t>(pattern_.size())), cursor_{state.BlockStart,
-                                                                  state.HitPosition} {}
+          m_(static_cast<std::int64_t>(pattern_.size())),
+          search_(pattern_, matchCase_), cursor_{state.BlockStart, state.HitPosition} {}
 
     ScanResult run(const QString& path) {
         state_.MatchFound = false;
@@ -229,15 +233,19 @@ class Scan {
 
     // The blocks from BlockStart on whose windows are in the buffer, at most kSegmentBlocks.
     Segment segment() const {
-        const std::int64_t step = up_ ? -kBlock : kBlock;
-        std::int64_t last = cursor_.blockStart;
-        for (std::int64_t n = 1; n < kSegmentBlocks; ++n) {
-            const std::int64_t next = last + step;
-            if (next < 1 || next > size_ || !buffer_.holdsWindow(next, size_))
-                break;
-            last = next;
+        const std::int64_t b = cursor_.blockStart;
+        std::int64_t more; // blocks after the first one
+        if (up_) {
+            more = (b - std::max<std::int64_t>(buffer_.lo(), 1)) / kBlock;
+        } else {
+            // The last block whose window the buffer holds whole.
+            const std::int64_t lastStart =
+                buffer_.hi() >= size_ ? size_ : buffer_.hi() - kWindow + 1;
+            more = (lastStart - b) / kBlock;
         }
-        return {cursor_.blockStart, last, std::min(cursor_.blockStart, last)};
+        more = std::clamp<std::int64_t>(more, 0, kSegmentBlocks - 1);
+        const std::int64_t last = up_ ? b - more * kBlock : b + more * kBlock;
+        return {b, last, std::min(b, last)};
     }
 
     // Whether an occurrence that begins at this byte lies wholly within the
@@ -260,13 +268,14 @@ class Scan {
         if (from > to)
             return found;
         const std::int64_t textEnd = std::min(to + m_ - 1, buffer_.hi());
-        const platform::ByteView text = buffer_.text(low, textEnd);
-        const auto forward = matchCase_ ? platform::QInstr : platform::QInstr2;
+        const platform::ByteSpan text = buffer_.text(low, textEnd);
 
         if (count_ || !up_) {
             auto at = static_cast<std::int32_t>(from - low + 1);
+            if (count_ && m_ <= kWindow - kBlock + 1) // every occurrence lies in its window
+                return {false, 0, search_.count(at, text)};
             for (;;) {
-                const std::int32_t p = forward(at, text, pattern_);
+                const std::int32_t p = search_.forward(at, text);
                 if (p == 0)
                     break;
                 const std::int64_t position = low + p - 1;
@@ -280,10 +289,9 @@ class Scan {
             return found;
         }
 
-        const auto backward = matchCase_ ? platform::QInstrB : platform::QInstrB2;
         auto end = static_cast<std::int32_t>(to - low + m_); // occurrences ending by here
         for (;;) {
-            const std::int32_t p = backward(end, text, pattern_);
+            const std::int32_t p = search_.backward(end, text);
             if (p == 0)
                 return found;
             const std::int64_t position = low + p - 1;
@@ -300,8 +308,9 @@ class Scan {
     const bool matchCase_;
     const bool count_;
     const QByteArray patternBytes_;
-    const platform::ByteView pattern_;
+    const platform::ByteSpan pattern_;
     const std::int64_t m_;
+    const platform::PatternSearch search_; // prepared once for the whole run
     Cursor cursor_;
     int windowStart_ = 1;
     platform::ReadOnlyFile file_;

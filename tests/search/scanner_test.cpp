@@ -1,9 +1,9 @@
-// The block scanner against a literal block-by-block reference: one 260-byte
-// window per block of 160, searched with plain reference searches.
+// The block scanner against the plain reference run, on every vector path.
 #include "search/scanner.h"
 #include "search/scanner_steps.h"
 
 #include "tests/fixtures.h"
+#include "tests/reference_search.h"
 
 #include <gtest/gtest.h>
 
@@ -11,136 +11,13 @@
 #include <chrono>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-unsigned char refFold(unsigned char c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A:
-    case 0x8C:
-    case 0x8E:
-        return static_cast<unsigned char>(c + 0x10);
-    case 0x9F:
-        return 0xFF;
-    default:
-        return c;
-    }
-}
-
-bool matchesAt(int i, const QByteArray& text, const QByteArray& pat, bool fold) {
-    for (int j = 0; j < pat.size(); ++j) {
-        const auto a = static_cast<unsigned char>(text[i - 1 + j]);
-        const auto b = static_cast<unsigned char>(pat[j]);
-        if (fold ? refFold(a) != refFold(b) : a != b)
-            return false;
-    }
-    return true;
-}
-
-// First position >= start (from 1) where pat lies wholly in text, or 0.
-int refForward(int start, const QByteArray& text, const QByteArray& pat, bool fold) {
-    for (int i = std::max(start, 1); i + pat.size() - 1 <= text.size(); ++i)
-        if (matchesAt(i, text, pat, fold))
-            return i;
-    return 0;
-}
-
-// First byte of the last occurrence wholly within positions 1..start, or 0.
-int refBackward(int start, const QByteArray& text, const QByteArray& pat, bool fold) {
-    const auto end = static_cast<int>(std::min<qsizetype>(start, text.size()));
-    for (int i = end - static_cast<int>(pat.size()) + 1; i >= 1; --i)
-        if (matchesAt(i, text, pat, fold))
-            return i;
-    return 0;
-}
-
-struct Outcome {
-    ScanEnd end;
-    SearchState state;
-    int lastShown; // -1: nothing shown
-};
-
-// The scan as a literal loop over blocks, each read as its own window that
-// holds no byte past the file's end. Counting goes on one past each match and,
-// upward, counts what begins at or before the start position. Cancels before
-// the block at cancelAt.
-Outcome literalScan(SearchState s, const QByteArray& file, std::int64_t cancelAt = 0) {
-    const std::int64_t size = file.size();
-    const bool up = s.SearchDirection == u'U';
-    const bool fold = !s.MatchCase;
-    const int m = static_cast<int>(s.SearchPattern.size());
-    int shown = -1;
-    s.MatchFound = false;
-    std::int64_t block = s.BlockStart;
-    std::int32_t hit = s.HitPosition;
-    const auto advance = [&]() -> int {
-        const int a = hit % 160;
-        if (!up) {
-            if (a > 0 && hit < size)
-                return a + 1;
-            block += 160;
-            return 1;
-        }
-        if (a == 1) {
-            block -= 160;
-            return 160;
-        }
-        return (a == 0 ? 160 : a) - 1;
-    };
-    int ws;
-    if (hit != 0)
-        ws = advance();
-    else if (!up)
-        ws = 1;
-    else
-        ws = size - block < 160 ? (size % 160 == 0 ? 160 : static_cast<int>(size % 160)) : 160;
-    const auto finish = [&](ScanEnd end) {
-        s.BlockStart = static_cast<std::int32_t>(std::min<std::int64_t>(block, kMax));
-        s.HitPosition = hit;
-        return Outcome{end, s, shown};
-    };
-    for (;;) {
-        if (block == cancelAt)
-            return finish(ScanEnd::Cancelled);
-        if (block > size || block < 1) {
-            shown = 100;
-            return finish(ScanEnd::EndOfData);
-        }
-        std::int64_t percent = block * 100 / size;
-        if (up)
-            percent = 100 - percent;
-        if (percent != s.LastPercent)
-            shown = s.LastPercent = static_cast<std::int16_t>(percent);
-        const QByteArray window =
-            file.mid(block - 1, std::min<std::int64_t>(260, size - block + 1));
-        const int fill = static_cast<int>(std::min<std::int64_t>(160, size - block + 1));
-        if (s.CountMode) {
-            const int lowest = up ? 1 : ws, highest = up ? ws : fill;
-            for (int last = 0;;) {
-                last = refForward(last == 0 ? lowest : last + 1, window, s.SearchPattern, fold);
-                if (last == 0 || last > highest)
-                    break;
-                ++s.OccurrenceCount;
-            }
-        } else {
-            const int last = up ? refBackward(ws + m - 1, window, s.SearchPattern, fold)
-                                : refForward(ws, window, s.SearchPattern, fold);
-            if (last != 0 && (up || last <= fill)) {
-                hit = static_cast<std::int32_t>(block + last - 1);
-                s.MatchFound = true;
-                return finish(ScanEnd::Found);
-            }
-        }
-        hit = up ? 1 : 160;
-        ws = advance();
-    }
-}
 
 // A fresh run as the search run starts one.
 SearchState runState(SearchState s) {
@@ -189,8 +66,21 @@ SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, 
     return s;
 }
 
+using Outcome = reference::RunOutcome;
+
+ScanEnd endOf(const Outcome& o) {
+    switch (o.end) {
+    case Outcome::Found:
+        return ScanEnd::Found;
+    case Outcome::Cancelled:
+        return ScanEnd::Cancelled;
+    default:
+        return ScanEnd::EndOfData;
+    }
+}
+
 void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) {
-    EXPECT_EQ(got.result.end, want.end);
+    EXPECT_EQ(got.result.end, endOf(want));
     EXPECT_EQ(s.BlockStart, want.state.BlockStart);
     EXPECT_EQ(s.HitPosition, want.state.HitPosition);
     EXPECT_EQ(s.MatchFound, want.state.MatchFound);
@@ -201,8 +91,8 @@ void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) 
 
 // Every origin, both directions, with and without case and counting; after a
 // match, FIND NEXT runs on from the state the run left, up to the end.
-void compareWithLiteral(const QByteArray& file, const QList<QByteArray>& patterns,
-                        const std::vector<std::int32_t>& origins, int maxRuns = 1000) {
+void compareWithReference(const QByteArray& file, const QList<QByteArray>& patterns,
+                          const std::vector<std::int32_t>& origins, int maxRuns = 1000) {
     FixtureDir dir;
     const QString path = dir.file("f.bin", file);
     const auto size = static_cast<std::int32_t>(file.size());
@@ -218,7 +108,7 @@ void compareWithLiteral(const QByteArray& file, const QList<QByteArray>& pattern
                                          << " " << direction << " case " << matchCase << " count "
                                          << count << " origin " << origin << " run " << run);
                             s = runState(s);
-                            const Outcome want = literalScan(s, file);
+                            const Outcome want = reference::run(s, file);
                             const Recorded got = scan(s, path, size);
                             expectSame(want, got, s);
                             if (testing::Test::HasFailure() || got.result.end != ScanEnd::Found)
@@ -236,7 +126,11 @@ std::vector<std::int32_t> everyBlock(std::int32_t size) {
     return starts;
 }
 
-TEST(Scanner, SmallFilesAgreeWithLiteralBlocks) {
+// The comparisons with the reference run once for each vector path.
+class ScannerPath : public testing::TestWithParam<platform::SimdPath> {};
+
+TEST_P(ScannerPath, SmallFilesAgreeWithReference) {
+    FORCE_PATH_OR_SKIP(GetParam());
     std::mt19937 rng(160260);
     const QByteArray alphabet("aAbB\0\xC0\xE0", 7);
     const QList<QByteArray> patterns = {
@@ -245,25 +139,29 @@ TEST(Scanner, SmallFilesAgreeWithLiteralBlocks) {
         QByteArray file(size, '\0');
         for (auto& c : file)
             c = alphabet[static_cast<int>(rng() % alphabet.size())];
-        compareWithLiteral(file, patterns, everyBlock(size));
+        compareWithReference(file, patterns, everyBlock(size));
         if (HasFailure())
             return;
     }
 }
 
 // Occurrences placed at the edges of the scanner's reads and of its runs of
-// blocks (32,000 and 256,000 bytes), with random bytes between them.
-TEST(Scanner, LargeFileAgreesWithLiteralBlocks) {
+// blocks (1,024,000 and 32,000 bytes), with random bytes between them.
+TEST_P(ScannerPath, LargeFileAgreesWithReference) {
+    FORCE_PATH_OR_SKIP(GetParam());
     std::mt19937 rng(42);
-    QByteArray file(600'000, '\0');
+    QByteArray file(2'100'000, '\0');
     for (auto& c : file)
         c = static_cast<char>(rng() & 0xFF);
     const QByteArray mark("Qz\x9A");
-    for (int at : {158, 159, 31'999, 32'000, 32'001, 255'990, 256'000, 256'001, 256'099, 256'100,
-                   511'990, 599'998})
+    for (int at : {158, 159, 31'999, 32'000, 32'001, 1'023'990, 1'024'000, 1'024'001, 1'024'099,
+                   1'024'100, 2'047'990, 2'099'998})
         file.replace(at - 1, mark.size(), at % 2 ? mark : QByteArray("qZ\x8A"));
-    compareWithLiteral(file, {mark, "\x9A"}, {1, 31'841, 32'001, 256'001, 599'841, 300'001}, 20);
+    compareWithReference(file, {mark, "\x9A"}, {1, 31'841, 32'001, 1'024'001, 2'099'841, 1'100'001},
+                         20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, ScannerPath, reference::kAllPaths, reference::pathParamName);
 
 TEST(Scanner, EdgeCasesOfBlocks) {
     FixtureDir dir;
@@ -448,7 +346,7 @@ TEST(Scanner, CancelStopsBetweenBlocksWithTheirCount) {
         EXPECT_EQ((s.BlockStart - 1) % 160, 0);
         EXPECT_GT(s.BlockStart, 1);
         EXPECT_LT(s.BlockStart, 399'841);
-        const Outcome want = literalScan(before, file, s.BlockStart);
+        const Outcome want = reference::run(before, file, s.BlockStart);
         EXPECT_EQ(want.state.OccurrenceCount, s.OccurrenceCount);
         EXPECT_GT(s.OccurrenceCount, 0);
         EXPECT_EQ(want.state.HitPosition, s.HitPosition);
@@ -472,6 +370,29 @@ TEST(Scanner, YieldsBeforeTheFirstBlockButNotAfterEach) {
     EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
     EXPECT_GE(got.yields, 1);
     EXPECT_LT(got.yields, 200) << "10,000 blocks";
+}
+
+// The read buffer is reused: a whole run over 256 MiB leaves the process's
+// peak memory where it was, give or take a few MiB.
+TEST(Scanner, MemoryDoesNotGrowWithTheFile) {
+    FixtureDir dir;
+    constexpr std::int32_t size = 256 << 20;
+    const QString path = dir.sparseFile("big.bin", size, size - 1, "Z");
+    const auto peakKiB = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss;
+    };
+    for (char direction : {'D', 'U'}) {
+        const long before = peakKiB();
+        SearchState s = runState(criteria(direction, "z", false, true, 1));
+        if (direction == 'U')
+            s.BlockStart = (size - 1) / 160 * 160 + 1;
+        const Recorded got = scan(s, path, size);
+        EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+        EXPECT_EQ(s.OccurrenceCount, 1);
+        EXPECT_LT(peakKiB() - before, 16 * 1024) << direction;
+    }
 }
 
 TEST(Scanner, FileThatCannotBeRead) {

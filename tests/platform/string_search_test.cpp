@@ -1,5 +1,8 @@
-// The four byte-string searches against plain reference searches.
+// The four byte-string searches and the prepared search against the plain
+// reference, on every vector path.
 #include "platform/string_search.h"
+
+#include "tests/reference_search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,60 +12,11 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using reference::Bytes;
+using reference::fold;
 
-unsigned char refFold(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
-        return static_cast<unsigned char>(c + 0x20);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return static_cast<unsigned char>(c + 0x20);
-    switch (c) {
-    case 0x8A:
-        return 0x9A;
-    case 0x8C:
-        return 0x9C;
-    case 0x8E:
-        return 0x9E;
-    case 0x9F:
-        return 0xFF;
-    default:
-        return c;
-    }
-}
-
-bool matchesAt(const Bytes& text, std::size_t i, const Bytes& pat, bool fold) {
-    for (std::size_t j = 0; j < pat.size(); ++j) {
-        const unsigned char a = text[i + j], b = pat[j];
-        if (fold ? refFold(a) != refFold(b) : a != b)
-            return false;
-    }
-    return true;
-}
-
-std::int32_t refForward(std::int32_t start, const Bytes& text, const Bytes& pat, bool fold) {
-    const auto n = static_cast<std::int64_t>(text.size());
-    const auto m = static_cast<std::int64_t>(pat.size());
-    if (m == 0)
-        return 0;
-    for (std::int64_t i = std::max<std::int64_t>(start, 1); i + m - 1 <= n; ++i)
-        if (matchesAt(text, static_cast<std::size_t>(i - 1), pat, fold))
-            return static_cast<std::int32_t>(i);
-    return 0;
-}
-
-std::int32_t refBackward(std::int32_t start, const Bytes& text, const Bytes& pat, bool fold) {
-    const auto n = static_cast<std::int64_t>(text.size());
-    const auto m = static_cast<std::int64_t>(pat.size());
-    if (m == 0 || start < 1)
-        return 0;
-    for (std::int64_t i = std::min<std::int64_t>(start, n) - m + 1; i >= 1; --i)
-        if (matchesAt(text, static_cast<std::size_t>(i - 1), pat, fold))
-            return static_cast<std::int32_t>(i);
-    return 0;
-}
-
-platform::ByteView view(const Bytes& b) {
-    return {b.data(), b.size()};
+platform::ByteSpan view(const Bytes& b) {
+    return reference::span(b);
 }
 
 void expectAllStarts(const Bytes& text, const Bytes& pat) {
@@ -70,28 +24,43 @@ void expectAllStarts(const Bytes& text, const Bytes& pat) {
     for (std::int32_t start = -1; start <= n + 3; ++start) {
         SCOPED_TRACE(testing::Message() << "n=" << n << " m=" << pat.size() << " start=" << start);
         ASSERT_EQ(platform::QInstr(start, view(text), view(pat)),
-                  refForward(start, text, pat, false));
+                  reference::forward(start, text, pat, false));
         ASSERT_EQ(platform::QInstr2(start, view(text), view(pat)),
-                  refForward(start, text, pat, true));
+                  reference::forward(start, text, pat, true));
         ASSERT_EQ(platform::QInstrB(start, view(text), view(pat)),
-                  refBackward(start, text, pat, false));
+                  reference::backward(start, text, pat, false));
         ASSERT_EQ(platform::QInstrB2(start, view(text), view(pat)),
-                  refBackward(start, text, pat, true));
+                  reference::backward(start, text, pat, true));
+    }
+    // Counting from each start: every occurrence from there on.
+    for (bool ignoreCase : {false, true}) {
+        const platform::PatternSearch search(view(pat), !ignoreCase);
+        std::int64_t expected = 0;
+        for (std::int32_t start = n + 1; start >= -1; --start) {
+            if (start >= 1 && reference::forward(start, text, pat, ignoreCase) == start)
+                ++expected;
+            ASSERT_EQ(search.count(start, view(text)), expected)
+                << "n=" << n << " m=" << pat.size() << " start=" << start << " fold " << ignoreCase;
+        }
     }
 }
 
-TEST(StringSearch, CaseFoldingOfEveryBytePair) {
+class StringSearchPath : public testing::TestWithParam<platform::SimdPath> {};
+
+TEST_P(StringSearchPath, CaseFoldingOfEveryBytePair) {
+    FORCE_PATH_OR_SKIP(GetParam());
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
             const Bytes text{static_cast<unsigned char>(a)}, pat{static_cast<unsigned char>(b)};
-            const std::int32_t same = refFold(text[0]) == refFold(pat[0]) ? 1 : 0;
+            const std::int32_t same = fold(text[0]) == fold(pat[0]) ? 1 : 0;
             ASSERT_EQ(platform::QInstr2(1, view(text), view(pat)), same) << a << " " << b;
             ASSERT_EQ(platform::QInstrB2(1, view(text), view(pat)), same) << a << " " << b;
             ASSERT_EQ(platform::QInstr(1, view(text), view(pat)), a == b ? 1 : 0);
         }
 }
 
-TEST(StringSearch, NamedCases) {
+TEST_P(StringSearchPath, NamedCases) {
+    FORCE_PATH_OR_SKIP(GetParam());
     const auto bytes = [](const char* s, std::size_t n) {
         return Bytes(reinterpret_cast<const unsigned char*>(s),
                      reinterpret_cast<const unsigned char*>(s) + n);
@@ -129,34 +98,36 @@ TEST(StringSearch, NamedCases) {
 }
 
 // Random texts, short enough to try every start and long enough for the
-// 16-byte steps and their tails; alphabets small enough for many matches.
-TEST(StringSearch, AgreesWithReferenceOnRandomBytes) {
+// 64-byte steps and their tails; alphabets small enough for many matches.
+TEST_P(StringSearchPath, AgreesWithReferenceOnRandomBytes) {
+    FORCE_PATH_OR_SKIP(GetParam());
     std::mt19937 rng(20261213);
     const std::vector<Bytes> alphabets = {
         {'a', 'A', 'b'},
         {0x00, 0x01, 0xFF},
         {'x', 'X', 0xC9, 0xE9, 0x8A, 0x9A, 0xD7, 0xF7},
-        {}, // all 256 values
+        {0x9F, 0xFF, 'y', 0x8C}, // the one pair that differs in two bits
+        {},                      // all 256 values
     };
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 1500; ++round) {
         const Bytes& alpha = alphabets[static_cast<std::size_t>(round) % alphabets.size()];
         const auto pick = [&] {
             return alpha.empty() ? static_cast<unsigned char>(rng() & 0xFF)
                                  : alpha[rng() % alpha.size()];
         };
-        const std::size_t n = rng() % 70;
+        const std::size_t n = rng() % (round % 5 == 0 ? 300 : 140);
         Bytes text(n);
         for (auto& c : text)
             c = pick();
-        const std::size_t m = 1 + rng() % 5;
+        const std::size_t m = 1 + rng() % (round % 3 == 0 ? 12 : 4);
         Bytes pat(m);
         if (n >= m && rng() % 2 == 0) {
             // a piece of the text with its letters' case flipped at random
             const std::size_t at = rng() % (n - m + 1);
             for (std::size_t j = 0; j < m; ++j) {
                 unsigned char c = text[at + j];
-                if (rng() % 2 && refFold(c) != c)
-                    c = refFold(c);
+                if (rng() % 2 && fold(c) != c)
+                    c = fold(c);
                 pat[j] = c;
             }
         } else {
@@ -169,7 +140,8 @@ TEST(StringSearch, AgreesWithReferenceOnRandomBytes) {
     }
 }
 
-TEST(StringSearch, FindsOnlyOccurrenceInLongText) {
+TEST_P(StringSearchPath, FindsOnlyOccurrenceInLongText) {
+    FORCE_PATH_OR_SKIP(GetParam());
     // Far from the start, so that the vector loops do the work.
     Bytes text(100000, 'a');
     const Bytes pat{'a', 'B', 'c', 0x00, 0xC9};
@@ -182,6 +154,26 @@ TEST(StringSearch, FindsOnlyOccurrenceInLongText) {
     EXPECT_EQ(platform::QInstrB2(77778 + 3, view(text), view(pat)), 0);
     EXPECT_EQ(platform::QInstrB(100000, view(text), view(found)), 77778);
     EXPECT_EQ(platform::QInstr(2, view(text), view(found)), 77778);
+    EXPECT_EQ(platform::PatternSearch(view(pat), false).count(1, view(text)), 1);
 }
+
+// A pattern whose bytes are all common, and one whose first byte is.
+TEST_P(StringSearchPath, CommonFirstBytes) {
+    FORCE_PATH_OR_SKIP(GetParam());
+    Bytes text(5000, 0);
+    const Bytes zeros{0, 0, 0, 'X'};
+    for (std::size_t at : {0u, 63u, 130u, 2500u, 4996u})
+        text[at + 3] = 'X';
+    EXPECT_EQ(platform::QInstr(1, view(text), view(zeros)), 1);
+    EXPECT_EQ(platform::QInstr(2, view(text), view(zeros)), 64);
+    EXPECT_EQ(platform::QInstrB(5000, view(text), view(zeros)), 4997);
+    EXPECT_EQ(platform::QInstrB(4999, view(text), view(zeros)), 2501);
+    EXPECT_EQ(platform::PatternSearch(view(zeros), true).count(1, view(text)), 5);
+    const Bytes blank(5000, 0);
+    EXPECT_EQ(platform::PatternSearch(view(Bytes(3, 0)), true).count(1, view(blank)), 4998);
+    EXPECT_EQ(platform::PatternSearch(view(Bytes(1, 0)), false).count(7, view(blank)), 4994);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, StringSearchPath, reference::kAllPaths, reference::pathParamName);
 
 } // namespace

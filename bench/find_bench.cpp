@@ -1,0 +1,99 @@
+// A Top Down find of the text at the end of a warm 1 GiB file in the real
+// main window, from the click on &OK in the criteria dialog to the match
+// shown by the go-to, against `grep -c -F` (with -i when case is ignored) on
+// the same file, timed in the same iterations. x_grep is the find's time over
+// grep's: 0.5 is twice as fast.
+#include "app/frmmain.h"
+#include "bench/bench_files.h"
+#include "bench/qt_bench_main.h"
+#include "search/frmfind.h"
+#include "tests/fakes.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+double grepSeconds(const QString& path, const QByteArray& text, bool ignoreCase) {
+    QStringList args{QStringLiteral("-c"), QStringLiteral("-F")};
+    if (ignoreCase)
+        args << QStringLiteral("-i");
+    args << QString::fromLatin1(text) << path;
+    QProcess grep;
+    const auto t0 = Clock::now();
+    grep.start(QStringLiteral("grep"), args);
+    grep.waitForFinished(-1);
+    const double took = seconds(t0, Clock::now());
+    return grep.readAllStandardOutput().trimmed() == "1" ? took : -1;
+}
+
+void BM_FindAtEndThroughWindow(benchmark::State& st) {
+    const bool matchCase = st.range(0) != 0;
+    const QString& path = benchfiles::randomFile();
+    const QByteArray text = matchCase ? benchfiles::kEndNeedle : QByteArray("tARVOnEEDLE!");
+    FakeServices fakes;
+    AppState state;
+    frmMain window(state, fakes.services);
+    window.Form_Load();
+    fakes.files.next.push_back(path);
+    window.cmdFile_Click();
+    const QString expected =
+        QString::number(benchfiles::kFileSize - benchfiles::kEndNeedle.size() + 1);
+    double findTotal = 0, grepTotal = 0;
+    for (auto _ : st) {
+        const double grep = grepSeconds(path, text, !matchCase);
+        if (grep < 0) {
+            st.SkipWithError("grep did not count one line");
+            return;
+        }
+        grepTotal += grep;
+        Clock::time_point clicked;
+        std::function<void()> fill = [&] {
+            auto* d = qobject_cast<frmFind*>(QApplication::activeModalWidget());
+            if (!d) {
+                QTimer::singleShot(1, &window, fill);
+                return;
+            }
+            d->optAscii->setChecked(true);
+            d->optTopDn->setChecked(true);
+            d->chkCase->setChecked(matchCase);
+            d->chkCount->setChecked(false);
+            d->cbxString->setEditText(QString::fromLatin1(text));
+            clicked = Clock::now();
+            d->cmdOK->click();
+        };
+        QTimer::singleShot(0, &window, fill);
+        window.cmdFind->click();
+        const double took = seconds(clicked, Clock::now());
+        if (window.txtGoTo->text() != expected || !fakes.prompts.shown.empty()) {
+            st.SkipWithError("the find did not show the match at the end");
+            return;
+        }
+        findTotal += took;
+        st.SetIterationTime(took);
+    }
+    st.counters["grep_ms"] = grepTotal / static_cast<double>(st.iterations()) * 1000;
+    st.counters["x_grep"] = findTotal / grepTotal;
+}
+BENCHMARK(BM_FindAtEndThroughWindow)
+    ->ArgName("matchCase")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return runQtBenchmarks(argc, argv, QString());
+}
