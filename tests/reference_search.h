@@ -3,8 +3,8 @@
 // search rather than from the code's arithmetic: a byte-by-byte comparison at
 // every position, and the result of a whole search run stated by byte numbers
 // (where it starts, which occurrences count), with no windows or block walking.
-#include "platform/string_search.h"
 #include "core/searchstate.h"
+#include "platform/string_search.h"
 
 #include <QByteArray>
 #include <algorithm>
