@@ -95,6 +95,7 @@ class frmMain : public QWidget {
     bool unloading_ = false;
     bool searchRunning_ = false;
     bool arrowPointerSet_ = false; // the program-wide arrow set over &Cancel during a run
+    QString settingsRefusal_;      // why the settings store was not used, reported at the load
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
 };

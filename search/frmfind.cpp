@@ -35,6 +35,15 @@ bool isHexDigit(QChar c) {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F');
 }
 
+// The refusal of a character that no byte stands for names it twice: as
+// itself, and by its code, which shows also when it has no visible glyph.
+QString noByteFor(char32_t c) {
+    return QStringLiteral("The character \"%1\" (U+%2) stands for no byte and cannot be "
+                          "searched for.")
+        .arg(QString::fromUcs4(&c, 1),
+             QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper());
+}
+
 using platform::placed;
 
 } // namespace
@@ -78,7 +87,20 @@ void frmFind::buildControls() {
     Label1->setPalette(blue);
 
     cbxString = placed(new QComboBox(this), "cbxString", 2340, 240, 4152, 348);
-    cbxString->setEditable(true);
+    // When editing ends (Enter, Tab, a click elsewhere) on a text that equals
+    // a list entry, the combo box makes that entry current and reports it as
+    // activated, as if it had been picked from the list. Such a report must
+    // not bring back the entry's options: the user typed the text and chose
+    // the options shown. The edit's signals are bracketed by two connections
+    // of ours, one made before the combo box connects its own (slots run in
+    // the order they were connected), so cbxString_Click knows it runs inside
+    // them.
+    auto* edit = new QLineEdit;
+    for (auto finished : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(edit, finished, this, [this] { editFinishing_ = true; });
+    cbxString->setLineEdit(edit);
+    for (auto finished : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(edit, finished, this, [this] { editFinishing_ = false; });
     // On Linux a combo box reads out its text as its name: the edit field
     // carries the name, and the label in front of it labels the box.
     cbxString->setAccessibleName(QStringLiteral("Search string"));
@@ -174,6 +196,8 @@ void frmFind::chkCount_Click() {
 }
 
 void frmFind::cbxString_Click(int listIndex) {
+    if (editFinishing_)
+        return; // typed, not picked from the list
     if (listIndex >= 0 && listIndex < static_cast<int>(listSlots_.size()))
         RestoreOptions(listSlots_[static_cast<std::size_t>(listIndex)]);
 }
@@ -190,7 +214,9 @@ void frmFind::cmdOK_Click() {
 
     if (trimmed.isEmpty())
         return refuse(kNoText);
-    if (text.size() > kLongestText)
+    // Characters, not UTF-16 units: a character outside the BMP is one.
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() > kLongestText)
         return refuse(kTooLong);
     QByteArray asciiBytes;
     if (hex) {
@@ -202,14 +228,11 @@ void frmFind::cmdOK_Click() {
     } else {
         const auto bytes = platform::textToBytes(text);
         if (!bytes) {
-            for (QChar c : text) {
-                if (!platform::charToByte(c))
-                    return refuse(QStringLiteral("The character \"%1\" stands for no byte and "
-                                                 "cannot be searched for.")
-                                      .arg(c));
-            }
-            return refuse(QStringLiteral("The search string holds a character that stands for "
-                                         "no byte."));
+            for (const char32_t c : characters)
+                if (c > 0xFFFF || !platform::charToByte(QChar(c)))
+                    return refuse(noByteFor(c));
+            // A lone surrogate: no character at all.
+            return refuse(noByteFor(0xFFFD));
         }
         asciiBytes = *bytes;
     }
@@ -294,13 +317,18 @@ void frmFind::RestoreOptions(int slot) {
         optAscii->setChecked(true);
     else
         optHex->setChecked(true);
-    if (e.Direction == QLatin1String("BU"))
+    if (e.Direction == QLatin1String("TD"))
+        optTopDn->setChecked(true);
+    else if (e.Direction == QLatin1String("BU"))
         optBotUp->setChecked(true);
     else if (e.Direction == QLatin1String("CD"))
         optCurDn->setChecked(true);
     else if (e.Direction == QLatin1String("CU"))
         optCurUp->setChecked(true);
-    else // "TD", or a code that is none of the four: &OK always has a direction
+    else if (!optTopDn->isChecked() && !optBotUp->isChecked() && !optCurDn->isChecked() &&
+             !optCurUp->isChecked())
+        // An unknown code keeps the direction shown; only with none shown
+        // (at the load) does Top Down stand in, so &OK always has one.
         optTopDn->setChecked(true);
     chkCase->setChecked(e.CaseFlag == QLatin1String("Y"));
     chkCount->setChecked(e.CountFlag == QLatin1String("Y"));

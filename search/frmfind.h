@@ -77,4 +77,5 @@ class frmFind : public QDialog {
     AppState& state_;
     platform::Prompts& prompts_;
     std::vector<int> listSlots_; // the history slot of each list entry
+    bool editFinishing_ = false; // inside the edit's editingFinished or returnPressed
 };

@@ -164,7 +164,10 @@ class Scan {
         bool turnDue = true; // the event loop gets a turn before the first block too
         Clock::time_point since;
         for (;;) {
-            if (turnDue || Clock::now() - since >= kYieldEvery) {
+            const bool pastEnd = cursor_.blockStart > size_ || cursor_.blockStart < 1;
+            // A turn also before the end of the data is taken as reached, so
+            // that a Cancel or E&XIT clicked during the last blocks is seen.
+            if (turnDue || pastEnd || Clock::now() - since >= kYieldEvery) {
                 store();
                 if (hooks_.yield)
                     hooks_.yield();
@@ -173,7 +176,7 @@ class Scan {
                 if (state_.CancelRequested)
                     return leave(ScanEnd::Cancelled);
             }
-            if (cursor_.blockStart > size_ || cursor_.blockStart < 1) {
+            if (pastEnd) {
                 if (hooks_.showPercent)
                     hooks_.showPercent(100);
                 return leave(ScanEnd::EndOfData);
@@ -182,10 +185,10 @@ class Scan {
                 if (!refill(&error))
                     return leave(ScanEnd::ReadFailed, error);
                 if (!buffer_.holdsWindow(cursor_.blockStart, size_))
-                    return leave(ScanEnd::ReadFailed,
-                                 QStringLiteral("The file is shorter than when it was selected."));
+                    return leave(ScanEnd::ReadFailed, platform::kShorterThanSelected);
             }
             const Segment seg = segment();
+            progress(state_, seg.first, up_, size_, hooks_.showPercent);
             const Found found = search(seg);
             if (count_) {
                 state_.OccurrenceCount = saturated(state_.OccurrenceCount + found.count);
@@ -198,7 +201,6 @@ class Scan {
             }
             // No match in these blocks: go on from the next one's first
             // position (down) or its last (up), as after each block.
-            progress(state_, seg.last, up_, size_, hooks_.showPercent);
             cursor_.blockStart = seg.last;
             cursor_.hit = up_ ? 1 : kBlock;
             windowStart_ = advance(cursor_, up_, size_);
@@ -226,13 +228,21 @@ class Scan {
         return buffer_.fill(file_, b - below * kBlock, std::min(b + kWindow - 1, size_), error);
     }
 
-    // The blocks from BlockStart on whose windows are in the buffer, at most kSegmentBlocks.
+    // The blocks from BlockStart on whose windows are in the buffer, at most
+    // kSegmentBlocks, and all showing the same whole percentage: the bar
+    // shows each percentage as its first block comes up, on small files too.
     Segment segment() const {
         const std::int64_t step = up_ ? -kBlock : kBlock;
+        // percent = blockStart * 100 / size (whole part) stays the same while
+        // blockStart * 100 stays below (down) or at or above (up) this.
+        const std::int64_t passed = cursor_.blockStart * 100 / size_;
+        const std::int64_t threshold = (up_ ? passed : passed + 1) * size_;
         std::int64_t last = cursor_.blockStart;
         for (std::int64_t n = 1; n < kSegmentBlocks; ++n) {
             const std::int64_t next = last + step;
             if (next < 1 || next > size_ || !buffer_.holdsWindow(next, size_))
+                break;
+            if (up_ ? next * 100 < threshold : next * 100 >= threshold)
                 break;
             last = next;
         }

@@ -23,10 +23,13 @@ struct ScanResult {
 };
 
 struct ScanHooks {
-    // Lets the event loop run. Called between two blocks only, and at least
-    // every 15 ms of scanning; CancelRequested is checked right after it.
+    // Lets the event loop run. Called between two blocks only: before the
+    // first, after at least 5 ms of scanning, and once more before the end of
+    // the data is taken as reached; CancelRequested is checked right after it.
     std::function<void()> yield;
-    // Shows a percentage on the bar (only when it differs from LastPercent).
+    // Shows a percentage on the bar: each whole percentage as its first block
+    // comes up (only when it differs from LastPercent), and 100 at the end of
+    // the data.
     std::function<void(int percent)> showPercent;
 };
 

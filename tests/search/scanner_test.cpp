@@ -2,6 +2,7 @@
 // window per block of 160, searched with plain reference searches.
 #include "search/scanner.h"
 
+#include "platform/fileaccess.h"
 #include "tests/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ int refBackward(int start, const QByteArray& text, const QByteArray& pat, bool f
 struct Outcome {
     ScanEnd end;
     SearchState state;
-    int lastShown; // -1: nothing shown
+    std::vector<int> shown; // the percentages shown on the bar, in order
 };
 
 // The scan as a literal loop over blocks, each read as its own window that
@@ -74,7 +75,7 @@ Outcome literalScan(SearchState s, const QByteArray& file, std::int64_t cancelAt
     const bool up = s.SearchDirection == u'U';
     const bool fold = !s.MatchCase;
     const int m = static_cast<int>(s.SearchPattern.size());
-    int shown = -1;
+    std::vector<int> shown;
     s.MatchFound = false;
     std::int64_t block = s.BlockStart;
     std::int32_t hit = s.HitPosition;
@@ -108,14 +109,14 @@ Outcome literalScan(SearchState s, const QByteArray& file, std::int64_t cancelAt
         if (block == cancelAt)
             return finish(ScanEnd::Cancelled);
         if (block > size || block < 1) {
-            shown = 100;
+            shown.push_back(100);
             return finish(ScanEnd::EndOfData);
         }
         std::int64_t percent = block * 100 / size;
         if (up)
             percent = 100 - percent;
         if (percent != s.LastPercent)
-            shown = s.LastPercent = static_cast<std::int16_t>(percent);
+            shown.push_back(s.LastPercent = static_cast<std::int16_t>(percent));
         const QByteArray window =
             file.mid(block - 1, std::min<std::int64_t>(260, size - block + 1));
         const int fill = static_cast<int>(std::min<std::int64_t>(160, size - block + 1));
@@ -152,7 +153,7 @@ SearchState runState(SearchState s) {
 
 struct Recorded {
     ScanResult result;
-    int lastShown = -1;
+    std::vector<int> shown;
     int yields = 0;
 };
 
@@ -167,7 +168,7 @@ Recorded scan(SearchState& s, const QString& path, std::int32_t size,
             onYield(s, r.yields);
     };
     hooks.showPercent = [&](int p) {
-        r.lastShown = p;
+        r.shown.push_back(p);
         if (onShow)
             onShow(p);
     };
@@ -195,7 +196,7 @@ void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) 
     EXPECT_EQ(s.MatchFound, want.state.MatchFound);
     EXPECT_EQ(s.OccurrenceCount, want.state.OccurrenceCount);
     EXPECT_EQ(s.LastPercent, want.state.LastPercent);
-    EXPECT_EQ(got.lastShown, want.lastShown);
+    EXPECT_EQ(got.shown, want.shown);
 }
 
 // Every origin, both directions, with and without case and counting; after a
@@ -316,7 +317,8 @@ TEST(Scanner, EdgeCasesOfBlocks) {
         EXPECT_EQ(s.OccurrenceCount, c.occurrences);
         EXPECT_EQ(s.MatchFound, c.end == ScanEnd::Found);
         if (c.end == ScanEnd::EndOfData) {
-            EXPECT_EQ(got.lastShown, 100);
+            ASSERT_FALSE(got.shown.empty());
+            EXPECT_EQ(got.shown.back(), 100);
         }
     }
 }
@@ -473,6 +475,49 @@ TEST(Scanner, YieldsBeforeTheFirstBlockButNotAfterEach) {
     EXPECT_LT(got.yields, 200) << "10,000 blocks";
 }
 
+// The bar shows each whole percentage as its first block comes up, also on
+// files that the scanner reads and searches in one piece.
+TEST(Scanner, BarFollowsEveryWholePercent) {
+    FixtureDir dir;
+    for (int size : {16'000, 31'999, 200'000})
+        for (char direction : {'D', 'U'}) {
+            SCOPED_TRACE(testing::Message() << size << direction);
+            const QByteArray file(size, '.');
+            const QString path = dir.file("dots.bin", file);
+            SearchState s = runState(criteria(direction, "x", true, false,
+                                              direction == 'D' ? 1 : (size - 1) / 160 * 160 + 1));
+            const Outcome want = literalScan(s, file);
+            const Recorded got = scan(s, path, size);
+            EXPECT_EQ(got.shown, want.shown);
+            EXPECT_GE(got.shown.size(), 100u);
+        }
+}
+
+// The event loop gets a turn before the end of the data is taken as
+// reached: a Cancel clicked during the last blocks is seen there.
+TEST(Scanner, TurnBeforeTheEndOfData) {
+    FixtureDir dir;
+    const QByteArray file(1000, 'a');
+    const QString path = dir.file("short.bin", file);
+    for (char direction : {'D', 'U'})
+        for (bool count : {false, true})
+            for (bool cancel : {false, true}) {
+                SCOPED_TRACE(testing::Message() << direction << count << cancel);
+                SearchState s =
+                    runState(criteria(direction, "b", true, count, direction == 'D' ? 1 : 961));
+                const std::int64_t pastEnd = direction == 'D' ? 1121 : -159;
+                const Outcome want = literalScan(s, file, cancel ? pastEnd : 0);
+                // The first turn comes before the first block; all blocks
+                // are searched in one piece; the second turn comes at the end.
+                const Recorded got = scan(s, path, 1000, [&](SearchState& st, int n) {
+                    st.CancelRequested = cancel && n == 2;
+                });
+                EXPECT_EQ(got.yields, 2);
+                EXPECT_EQ(got.result.end, cancel ? ScanEnd::Cancelled : ScanEnd::EndOfData);
+                expectSame(want, got, s);
+            }
+}
+
 TEST(Scanner, FileThatCannotBeRead) {
     FixtureDir dir;
     const QString path = dir.file("gone.bin", "abc");
@@ -514,7 +559,7 @@ TEST(Scanner, FileShrinkingDuringTheRun) {
                 EXPECT_EQ(s.HitPosition, c.needleAt);
             } else {
                 EXPECT_FALSE(s.MatchFound);
-                EXPECT_FALSE(got.result.error.isEmpty());
+                EXPECT_EQ(got.result.error, platform::kShorterThanSelected);
                 EXPECT_LE(s.BlockStart, direction == 'U' ? 1'999'841 : c.truncateTo + 1);
             }
         }
