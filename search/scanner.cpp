@@ -42,10 +42,6 @@ struct Cursor {
     std::int32_t hit;
 };
 
-bool isUpward(const SearchState& state) {
-    return state.SearchDirection == u'U';
-}
-
 std::int32_t saturated(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -78,7 +74,7 @@ int firstWindowStart(Cursor& c, bool up, std::int64_t size) {
     return kBlock;
 }
 
-void progress(SearchState& state, std::int64_t blockStart, bool up, std::int64_t size,
+void progress(SearchRun& state, std::int64_t blockStart, bool up, std::int64_t size,
               const std::function<void(int)>& showPercent) {
     if (size <= 0)
         return;
@@ -146,9 +142,11 @@ struct Found {
 class Scan {
   public:
     // The criteria are taken once: they stay fixed for the whole run.
-    Scan(SearchState& state, std::int64_t size, const ScanHooks& hooks)
-        : state_(state), size_(size), hooks_(hooks), up_(isUpward(state)),
-          matchCase_(state.MatchCase), count_(state.CountMode), patternBytes_(state.SearchPattern),
+    Scan(const SearchCriteria& criteria, SearchRun& state, std::int64_t size,
+         const ScanHooks& hooks)
+        : state_(state), size_(size), hooks_(hooks),
+          up_(criteria.SearchDirection == search::Direction::Up), matchCase_(criteria.MatchCase),
+          count_(criteria.CountMode), patternBytes_(criteria.SearchPattern),
           pattern_(reinterpret_cast<const unsigned char*>(patternBytes_.constData()),
                    static_cast<std::size_t>(patternBytes_.size())),
           m_(static_cast<std::int64_t>(pattern_.size())), cursor_{state.BlockStart,
@@ -302,7 +300,7 @@ class Scan {
         }
     }
 
-    SearchState& state_;
+    SearchRun& state_;
     const std::int64_t size_;
     const ScanHooks& hooks_;
     const bool up_;
@@ -319,35 +317,36 @@ class Scan {
 
 } // namespace
 
-ScanResult ScanFile(SearchState& state, const QString& path, std::int32_t size,
-                    const ScanHooks& hooks) {
-    Scan scan(state, std::max<std::int32_t>(size, 0), hooks);
+ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run, const QString& path,
+                    std::int32_t size, const ScanHooks& hooks) {
+    Scan scan(criteria, run, std::max<std::int32_t>(size, 0), hooks);
     return scan.run(path);
 }
 
-int FirstWindowStart(SearchState& state, std::int32_t size) {
-    Cursor c{state.BlockStart, state.HitPosition};
-    const int windowStart = firstWindowStart(c, isUpward(state), size);
-    state.BlockStart = saturated(c.blockStart);
+int FirstWindowStart(search::Direction direction, SearchRun& run, std::int32_t size) {
+    Cursor c{run.BlockStart, run.HitPosition};
+    const int windowStart = firstWindowStart(c, direction == search::Direction::Up, size);
+    run.BlockStart = saturated(c.blockStart);
     return windowStart;
 }
 
-int AdvancePosition(SearchState& state, std::int32_t size) {
-    Cursor c{state.BlockStart, state.HitPosition};
-    const int windowStart = advance(c, isUpward(state), size);
-    state.BlockStart = saturated(c.blockStart);
+int AdvancePosition(search::Direction direction, SearchRun& run, std::int32_t size) {
+    Cursor c{run.BlockStart, run.HitPosition};
+    const int windowStart = advance(c, direction == search::Direction::Up, size);
+    run.BlockStart = saturated(c.blockStart);
     return windowStart;
 }
 
-void UpdateProgress(SearchState& state, std::int32_t size,
+void UpdateProgress(search::Direction direction, SearchRun& run, std::int32_t size,
                     const std::function<void(int)>& showPercent) {
-    progress(state, state.BlockStart, isUpward(state), size, showPercent);
+    progress(run, run.BlockStart, direction == search::Direction::Up, size, showPercent);
 }
 
-QString endOfDataMessage(const SearchState& state) {
-    QString text = isUpward(state) ? QStringLiteral("Top of data reached.")
-                                   : QStringLiteral("Bottom of data reached.");
-    if (state.CountMode)
-        text += QStringLiteral(" Count = ") + QString::number(state.OccurrenceCount);
+QString endOfDataMessage(const SearchCriteria& criteria, const SearchRun& run) {
+    QString text = criteria.SearchDirection == search::Direction::Up
+                       ? QStringLiteral("Top of data reached.")
+                       : QStringLiteral("Bottom of data reached.");
+    if (criteria.CountMode)
+        text += QStringLiteral(" Count = ") + QString::number(run.OccurrenceCount);
     return text;
 }

@@ -8,7 +8,8 @@
 // The block scanner: walks the file in blocks of 160 bytes, each searched
 // through a 260-byte window, downward or upward, stopping at the first
 // match or, in count mode, counting every match up to the end of the data.
-// It reads, updates and leaves its results in the SearchState.
+// It takes the criteria of the search and keeps its cursor and results in
+// the run's part of the SearchState.
 
 enum class ScanEnd {
     Found,     // MatchFound is set, HitPosition holds the match
@@ -33,16 +34,18 @@ struct ScanHooks {
     std::function<void(int percent)> showPercent;
 };
 
-// The whole run's scan over the file at path, whose size was taken at its selection.
-[[nodiscard]] ScanResult ScanFile(SearchState& state, const QString& path, std::int32_t size,
-                                  const ScanHooks& hooks);
+// The whole run's scan over the file at path, whose size was taken at its
+// selection, with the criteria of the search; the run's cursor and results
+// are in run, which the event loop's turns may change (CancelRequested).
+[[nodiscard]] ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run,
+                                  const QString& path, std::int32_t size, const ScanHooks& hooks);
 
 // WindowStart for the first block of a run; may move BlockStart (after a match).
-[[nodiscard]] int FirstWindowStart(SearchState& state, std::int32_t size);
+[[nodiscard]] int FirstWindowStart(search::Direction direction, SearchRun& run, std::int32_t size);
 // WindowStart for the search after a match; may move BlockStart by one block.
-[[nodiscard]] int AdvancePosition(SearchState& state, std::int32_t size);
+[[nodiscard]] int AdvancePosition(search::Direction direction, SearchRun& run, std::int32_t size);
 // Shows the percentage of the file passed when it changed.
-void UpdateProgress(SearchState& state, std::int32_t size,
+void UpdateProgress(search::Direction direction, SearchRun& run, std::int32_t size,
                     const std::function<void(int)>& showPercent);
 // "Bottom of data reached." / "Top of data reached.", with " Count = N" in count mode.
-[[nodiscard]] QString endOfDataMessage(const SearchState& state);
+[[nodiscard]] QString endOfDataMessage(const SearchCriteria& criteria, const SearchRun& run);

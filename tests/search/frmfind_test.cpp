@@ -24,6 +24,15 @@ HistoryEntry entry(const char* mode, const char* dir, const char* matchCase, con
             text};
 }
 
+// Direction and origin as two letters ("DT", "UB", "DC", "UC"), for compact tables.
+QString directionLetters(const SearchState& s) {
+    const QChar direction = s.SearchDirection == search::Direction::Up ? u'U' : u'D';
+    const QChar origin = s.SearchOrigin == search::Origin::Top      ? u'T'
+                         : s.SearchOrigin == search::Origin::Bottom ? u'B'
+                                                                    : u'C';
+    return QString(direction) + origin;
+}
+
 QStringList listTexts(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i)
@@ -74,9 +83,9 @@ class FrmFindTest : public QObject {
     // A search accepted earlier, so that refusals and &CANCEL can show they change nothing.
     void seedAcceptedSearch() {
         SearchState& s = state->searchState;
-        s.SearchMode = QLatin1Char('A');
-        s.SearchDirection = QLatin1Char('D');
-        s.SearchOrigin = QLatin1Char('C');
+        s.SearchMode = search::Mode::Text;
+        s.SearchDirection = search::Direction::Down;
+        s.SearchOrigin = search::Origin::Current;
         s.SearchPattern = "earlier";
         s.SearchHexText = QStringLiteral("0D0A");
         s.MatchCase = true;
@@ -89,8 +98,8 @@ class FrmFindTest : public QObject {
 
     void checkSeedKept() {
         const SearchState& s = state->searchState;
-        QCOMPARE(s.SearchMode, QLatin1Char('A'));
-        QCOMPARE(s.SearchOrigin, QLatin1Char('C'));
+        QCOMPARE(s.SearchMode, search::Mode::Text);
+        QCOMPARE(s.SearchOrigin, search::Origin::Current);
         QCOMPARE(s.SearchPattern, QByteArray("earlier"));
         QCOMPARE(s.SearchHexText, QStringLiteral("0D0A"));
         QCOMPARE(s.MatchCase, true);
@@ -321,7 +330,7 @@ class FrmFindTest : public QObject {
         QVERIFY(!d.isVisible());
         const SearchState& s = state->searchState;
         QCOMPARE(s.CriteriaAccepted, true);
-        QCOMPARE(s.SearchMode, hex ? QLatin1Char('H') : QLatin1Char('A'));
+        QCOMPARE(s.SearchMode, hex ? search::Mode::Hex : search::Mode::Text);
         QCOMPARE(s.SearchPattern, pattern);
         QCOMPARE(s.SearchHexText, hexText);
         QCOMPARE(s.MatchCase, matchCase);
@@ -413,7 +422,8 @@ class FrmFindTest : public QObject {
         QTRY_COMPARE(d.result(), int(QDialog::Accepted)); // a mnemonic clicks a moment later
         const SearchState& s = state->searchState;
         QCOMPARE(s.SearchPattern, QByteArray("abc"));
-        QCOMPARE(QString(s.SearchDirection) + s.SearchOrigin, QStringLiteral("UC"));
+        QCOMPARE(s.SearchDirection, search::Direction::Up);
+        QCOMPARE(s.SearchOrigin, search::Origin::Current);
         QCOMPARE(s.BlockStart, 481);
         QVERIFY(s.CountMode);
         QCOMPARE(historyTexts(state->searchHistory), (QStringList{"abc", "xyz"}));
@@ -518,7 +528,7 @@ class FrmFindTest : public QObject {
         d.cbxString->setEditText(QStringLiteral("x"));
         d.cmdOK->click();
         const SearchState& s = state->searchState;
-        QCOMPARE(QString(s.SearchDirection) + s.SearchOrigin, directionOrigin);
+        QCOMPARE(directionLetters(s), directionOrigin);
         QCOMPARE(s.BlockStart, blockStart);
         QCOMPARE(s.CountMode, count);
     }

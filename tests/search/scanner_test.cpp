@@ -72,7 +72,7 @@ struct Outcome {
 // the block at cancelAt.
 Outcome literalScan(SearchState s, const QByteArray& file, std::int64_t cancelAt = 0) {
     const std::int64_t size = file.size();
-    const bool up = s.SearchDirection == u'U';
+    const bool up = s.SearchDirection == search::Direction::Up;
     const bool fold = !s.MatchCase;
     const int m = static_cast<int>(s.SearchPattern.size());
     std::vector<int> shown;
@@ -172,15 +172,15 @@ Recorded scan(SearchState& s, const QString& path, std::int32_t size,
         if (onShow)
             onShow(p);
     };
-    r.result = ScanFile(s, path, size, hooks);
+    r.result = ScanFile(s, s, path, size, hooks);
     return r;
 }
 
 SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, bool count,
                      std::int32_t blockStart) {
     SearchState s;
-    s.SearchMode = u'A';
-    s.SearchDirection = QChar::fromLatin1(direction);
+    s.SearchMode = search::Mode::Text;
+    s.SearchDirection = direction == 'U' ? search::Direction::Up : search::Direction::Down;
     s.SearchPattern = pattern;
     s.MatchCase = matchCase;
     s.CountMode = count;
@@ -347,9 +347,11 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
         SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.HitPosition = c.hit;
         SearchState first = s;
-        EXPECT_EQ(AdvancePosition(s, c.size), c.windowStart) << c.direction << c.hit;
+        EXPECT_EQ(AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
+            << c.direction << c.hit;
         EXPECT_EQ(s.BlockStart, c.nextBlock) << c.direction << c.hit;
-        EXPECT_EQ(FirstWindowStart(first, c.size), c.windowStart) << c.direction << c.hit;
+        EXPECT_EQ(FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
+            << c.direction << c.hit;
         EXPECT_EQ(first.BlockStart, c.nextBlock);
     }
 }
@@ -366,7 +368,8 @@ TEST(Scanner, FirstWindowOfANewSearch) {
     };
     for (const Case& c : cases) {
         SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
-        EXPECT_EQ(FirstWindowStart(s, c.size), c.windowStart) << c.direction << c.blockStart;
+        EXPECT_EQ(FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
+            << c.direction << c.blockStart;
         EXPECT_EQ(s.BlockStart, c.blockStart);
     }
 }
@@ -390,24 +393,24 @@ TEST(Scanner, ProgressAndMessages) {
         SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.LastPercent = -1;
         int shown = -1;
-        UpdateProgress(s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, c.percent) << c.direction << c.blockStart;
         EXPECT_EQ(s.LastPercent, c.percent);
         shown = -1;
-        UpdateProgress(s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, -1) << "shown again without a change";
     }
 
     SearchState s = criteria('D', "x", true, false, 1);
-    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached.");
-    s.SearchDirection = u'U';
-    EXPECT_EQ(endOfDataMessage(s), "Top of data reached.");
+    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached.");
+    s.SearchDirection = search::Direction::Up;
+    EXPECT_EQ(endOfDataMessage(s, s), "Top of data reached.");
     s.CountMode = true;
     s.OccurrenceCount = 3;
-    EXPECT_EQ(endOfDataMessage(s), "Top of data reached. Count = 3");
-    s.SearchDirection = u'D';
+    EXPECT_EQ(endOfDataMessage(s, s), "Top of data reached. Count = 3");
+    s.SearchDirection = search::Direction::Down;
     s.OccurrenceCount = 0;
-    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached. Count = 0");
+    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached. Count = 0");
 }
 
 // The largest file: sums of byte numbers pass 2^31-1 on its last page.
@@ -422,13 +425,13 @@ TEST(Scanner, LargestFileLastPage) {
     EXPECT_EQ(s.BlockStart, lastPage);
     EXPECT_EQ(s.LastPercent, 1);
 
-    s.SearchDirection = u'D'; // FIND NEXT downward from the last byte
+    s.SearchDirection = search::Direction::Down; // FIND NEXT downward from the last byte
     s = runState(s);
     got = scan(s, path, kMax);
     EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
     EXPECT_EQ(s.HitPosition, kMax); // no block was scanned
     EXPECT_EQ(s.BlockStart, kMax);
-    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached.");
+    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached.");
 }
 
 TEST(Scanner, CancelStopsBetweenBlocksWithTheirCount) {
