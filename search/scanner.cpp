@@ -231,20 +231,28 @@ class Scan {
     // shows each percentage as its first block comes up, on small files too.
     Segment segment() const {
         const std::int64_t step = up_ ? -kBlock : kBlock;
-        // percent = blockStart * 100 / size (whole part) stays the same while
-        // blockStart * 100 stays below (down) or at or above (up) this.
-        const std::int64_t passed = cursor_.blockStart * 100 / size_;
-        const std::int64_t threshold = (up_ ? passed : passed + 1) * size_;
         std::int64_t last = cursor_.blockStart;
-        for (std::int64_t n = 1; n < kSegmentBlocks; ++n) {
+        const std::int64_t blocks = std::min(kSegmentBlocks, samePercentBlocks());
+        for (std::int64_t n = 1; n < blocks; ++n) {
             const std::int64_t next = last + step;
             if (next < 1 || next > size_ || !buffer_.holdsWindow(next, size_))
-                break;
-            if (up_ ? next * 100 < threshold : next * 100 >= threshold)
                 break;
             last = next;
         }
         return {cursor_.blockStart, last, std::min(cursor_.blockStart, last)};
+    }
+
+    // How many blocks from BlockStart on, in the direction of the scan, show
+    // the same whole percentage (blockStart * 100 / size) as BlockStart: the
+    // next threshold is worked out once, not compared at every block.
+    std::int64_t samePercentBlocks() const {
+        const std::int64_t b100 = cursor_.blockStart * 100;
+        const std::int64_t passed = b100 / size_;
+        constexpr std::int64_t kStep = kBlock * 100;
+        if (up_) // down to the blocks whose b * 100 is still at least passed * size
+            return (b100 - passed * size_) / kStep + 1;
+        // up to the blocks whose b * 100 is still below (passed + 1) * size
+        return ((passed + 1) * size_ - b100 - 1) / kStep + 1;
     }
 
     // Whether an occurrence that begins at this byte lies wholly within the
