@@ -29,6 +29,13 @@ frmFind::frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent)
     Form_Load();
 }
 
+frmFind::~frmFind() {
+    // The controls are deleted after this destructor, and the edit reports
+    // the end of editing as it goes: nothing of theirs may reach this dialog then.
+    cbxString->lineEdit()->disconnect(this);
+    cbxString->disconnect(this);
+}
+
 void frmFind::buildControls() {
     Label1 =
         placed(new QLabel(QStringLiteral("Search String =>"), this), "Label1", 180, 300, 2040, 228);

@@ -25,6 +25,7 @@ class frmFind : public QDialog {
     Q_OBJECT
   public:
     frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    ~frmFind() override;
 
     // The controls.
     QLabel* Label1;
