@@ -242,7 +242,10 @@ void frmMain::setFittedText(QLabel* label, const QString& text) {
 }
 
 void frmMain::Form_Load() {
-    LoadSettings(state_);
+    // A store that cannot be used is reported once, here; the run goes on
+    // with the defaults.
+    if (!LoadSettings(state_, &settingsRefusal_))
+        services_.prompts.critical(this, mainCaption(), settingsRefusal_);
     setWindowTitle(mainCaption());
     if (services_.showSplash) {
         SplashWindow splash;
@@ -553,7 +556,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (!unloading_) {
         unloading_ = true;
         QString error;
-        if (!SaveSettings(state_, &error))
+        if (!SaveSettings(state_, &error) && error != settingsRefusal_)
             services_.prompts.critical(
                 this, windowTitle(),
                 QStringLiteral("The settings could not be saved: %1").arg(error));

@@ -118,6 +118,7 @@ class frmMain : public QWidget {
     int pendingPageKey_ = 0;       // a page key released, its step not yet taken
     ulong pendingPageKeyTime_ = 0;
     QTimer pageStepTimer_;
+    QString settingsRefusal_; // why the settings store was not used, reported at the load
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
     QString startFile_;

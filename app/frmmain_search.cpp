@@ -60,7 +60,7 @@ void frmMain::RunSearch() {
     for (auto* b : {cmdFile, cmdOpt, cmdFind, cmdFNext})
         b->setEnabled(false);
 
-    const QString argument = s.SearchMode == QLatin1Char('H')
+    const QString argument = s.SearchMode == search::Mode::Hex
                                  ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") +
                                        QStringLiteral(" ... ") + s.SearchHexText
                                  : QStringLiteral("Searching for ") + QStringLiteral(" ... ") +
@@ -82,12 +82,12 @@ void frmMain::RunSearch() {
             progress_->pnlProg->setValue(percent);
     };
     const ScanResult result =
-        ScanFile(s, state_.fileSession.FilePath, state_.fileSession.FileSize, hooks);
+        ScanFile(s, s, state_.fileSession.FilePath, state_.fileSession.FileSize, hooks);
 
     // Once the window is closing, the run only winds down: no more messages.
     if (!unloading_) {
         if (result.end == ScanEnd::EndOfData)
-            services_.prompts.information(this, mainCaption(), endOfDataMessage(s));
+            services_.prompts.information(this, mainCaption(), endOfDataMessage(s, s));
         else if (result.end == ScanEnd::ReadFailed) {
             QString reason = result.error;
             while (reason.endsWith(QLatin1Char('.')))

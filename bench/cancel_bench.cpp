@@ -37,9 +37,9 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
     double worst = 0;
     for (auto _ : st) {
         SearchState& s = state.searchState;
-        s.SearchMode = QLatin1Char('A');
-        s.SearchDirection = QLatin1Char('D');
-        s.SearchOrigin = QLatin1Char('T');
+        s.SearchMode = search::Mode::Text;
+        s.SearchDirection = search::Direction::Down;
+        s.SearchOrigin = search::Origin::Top;
         s.SearchPattern = QByteArray("not there");
         s.MatchCase = true;
         s.CountMode = false;

@@ -107,9 +107,9 @@ void BM_MemmemBaseline(benchmark::State& state) {
 
 SearchState criteria(const QByteArray& pattern, bool matchCase, bool count, bool upward) {
     SearchState s;
-    s.SearchMode = u'A';
-    s.SearchDirection = upward ? u'U' : u'D';
-    s.SearchOrigin = upward ? u'B' : u'T';
+    s.SearchMode = search::Mode::Text;
+    s.SearchDirection = upward ? search::Direction::Up : search::Direction::Down;
+    s.SearchOrigin = upward ? search::Origin::Bottom : search::Origin::Top;
     s.SearchPattern = pattern;
     s.MatchCase = matchCase;
     s.CountMode = count;
@@ -144,7 +144,7 @@ void runScan(benchmark::State& state, const Case& c) {
 
         SearchState s = criteria(c.pattern, c.matchCase, c.count, c.upward);
         t0 = Clock::now();
-        const ScanResult r = ScanFile(s, path, static_cast<std::int32_t>(kFileSize), hooks);
+        const ScanResult r = ScanFile(s, s, path, static_cast<std::int32_t>(kFileSize), hooks);
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
@@ -295,7 +295,7 @@ void BM_CancelLatencyLargestFile(benchmark::State& state) {
                 lastTurn = Clock::now();
                 lastTurnCpu = threadCpuSeconds();
             };
-            const ScanResult r = ScanFile(s, path, size, hooks);
+            const ScanResult r = ScanFile(s, s, path, size, hooks);
             const auto end = Clock::now();
             if (cancel) {
                 if (r.end != ScanEnd::Cancelled) {

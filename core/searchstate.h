@@ -1,22 +1,20 @@
 #pragma once
-#include <QByteArray>
-#include <QString>
+#include "core/criteria.h"
+
 #include <cstdint>
 
-// The criteria of the last accepted search and the state of the running one.
-struct SearchState {
-    QChar SearchMode;      // 'A' text, 'H' hex
-    QChar SearchDirection; // 'D' down, 'U' up
-    QChar SearchOrigin;    // 'T' top, 'B' bottom, 'C' current page
-    QByteArray SearchPattern;
-    QString SearchHexText;
-    bool MatchCase = false;
-    bool CriteriaAccepted = false;
+// Where a run stands and what it has found: the scanner's own cursor
+// (BlockStart, HitPosition) and the results it leaves.
+struct SearchRun {
     bool CancelRequested = false;
     std::int32_t BlockStart = 0;
-    std::int32_t HitPosition = 0;
+    std::int32_t HitPosition = 0; // 0: no match yet in this search
     bool MatchFound = false;
-    bool CountMode = false;
     std::int32_t OccurrenceCount = 0;
     std::int16_t LastPercent = 0;
+};
+
+// The criteria of the last accepted search and the state of the running one.
+struct SearchState : SearchCriteria, SearchRun {
+    bool CriteriaAccepted = false;
 };

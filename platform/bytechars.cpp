@@ -1,6 +1,7 @@
 #include "platform/bytechars.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace platform {
 
@@ -43,6 +44,29 @@ const std::array<char16_t, 256>& table() {
     return t;
 }
 
+// The code page's own character for a byte: Latin-1 below 0x80 and from 0xA0
+// on, Windows-1252 between them, and for the five unassigned codes the C1
+// control character of the same number, as the system's conversion gives it.
+char16_t codePageChar(int code) {
+    if (code >= 0x80 && code < 0xA0 && kWin1252High[code - 0x80] != kUnassigned)
+        return kWin1252High[code - 0x80];
+    return static_cast<char16_t>(code);
+}
+
+// Typed characters back to bytes: each byte's glyph and its own character.
+std::unordered_map<char16_t, std::uint8_t> buildReverse() {
+    std::unordered_map<char16_t, std::uint8_t> reverse;
+    // The bullet is both code 7's glyph and Windows-1252's 0x95 (¶ and § are
+    // likewise 0xB6 and 0xA7): typed text means the printable one, so higher
+    // codes are entered last and win.
+    for (int code = 0; code < 256; ++code)
+        if (table()[code] != kUnassigned)
+            reverse[table()[code]] = static_cast<std::uint8_t>(code);
+    for (int code = 0; code < 256; ++code)
+        reverse.try_emplace(codePageChar(code), static_cast<std::uint8_t>(code));
+    return reverse;
+}
+
 } // namespace
 
 QChar byteChar(std::uint8_t code) {
@@ -63,15 +87,12 @@ QChar displayChar(std::uint8_t code) {
 }
 
 std::optional<std::uint8_t> charToByte(QChar ch) {
-    const char16_t u = ch.unicode();
-    if (u == kUnassigned)
-        return std::nullopt; // stands for five codes: no single byte
-    // The bullet is both code 7's glyph and Windows-1252's 0x95; typed text
-    // means the printable one, so the search walks the table from the top.
-    for (int code = 255; code >= 0; --code)
-        if (table()[code] == u)
-            return static_cast<std::uint8_t>(code);
-    return std::nullopt;
+    // The placeholder stands for five codes and so for no single byte.
+    static const std::unordered_map<char16_t, std::uint8_t> reverse = buildReverse();
+    const auto it = reverse.find(ch.unicode());
+    if (it == reverse.end())
+        return std::nullopt;
+    return it->second;
 }
 
 std::optional<QByteArray> textToBytes(const QString& text) {

@@ -15,7 +15,9 @@ namespace platform {
 // The character shown in the view and the details window: codes 0, 8, 9, 10
 // and 13 show as the character of code 1.
 [[nodiscard]] QChar displayChar(std::uint8_t code);
-// The byte a character stands for, if any.
+// The byte a character stands for, if any: both the glyph shown for a byte
+// and the code page's own character for it (TAB, U+007F, the soft hyphen,
+// the C1 controls of the five unassigned codes) stand for that byte.
 [[nodiscard]] std::optional<std::uint8_t> charToByte(QChar ch);
 // Typed text as bytes; nullopt when a character has no byte.
 [[nodiscard]] std::optional<QByteArray> textToBytes(const QString& text);

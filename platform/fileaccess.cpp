@@ -68,6 +68,34 @@ std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
     return facts;
 }
 
+QString describeIfNotRegular(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat own {};
+    if (::lstat(name.constData(), &own) != 0)
+        return {}; // nothing there
+    struct stat target {};
+    const bool leads = ::stat(name.constData(), &target) == 0;
+    if (leads && S_ISREG(target.st_mode))
+        return {};
+    const auto kind = [](mode_t mode) {
+        if (S_ISDIR(mode))
+            return QStringLiteral("a folder");
+        if (S_ISFIFO(mode))
+            return QStringLiteral("a named pipe (FIFO)");
+        if (S_ISSOCK(mode))
+            return QStringLiteral("a socket");
+        if (S_ISCHR(mode) || S_ISBLK(mode))
+            return QStringLiteral("a device");
+        return QStringLiteral("a special file");
+    };
+    if (!S_ISLNK(own.st_mode))
+        return kind(own.st_mode);
+    const QString linkTarget = QFile::symLinkTarget(path);
+    if (!leads)
+        return QStringLiteral("a link to \"%1\", which leads to no file").arg(linkTarget);
+    return QStringLiteral("a link to \"%1\", which is %2").arg(linkTarget, kind(target.st_mode));
+}
+
 std::int64_t readAt(const QString& path, std::int64_t offset, char* buffer, std::int64_t length,
                     QString* error) {
     ReadOnlyFile file;

@@ -35,7 +35,7 @@ PageRead readPage(const QString& path, std::int32_t pageStart, std::int32_t file
     if (got == wanted)
         return {bytes, {}};
     if (got >= 0)
-        error = QStringLiteral("the file is shorter than when it was selected");
+        error = kShorterThanSelected;
     return {std::nullopt,
             QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, error)};
 }

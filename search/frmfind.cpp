@@ -1,7 +1,6 @@
 #include "search/frmfind.h"
 
 #include "core/appstate.h"
-#include "platform/bytechars.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/prompts.h"
@@ -13,48 +12,10 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Tarvo Search Criteria");
-const QString kNoText = QStringLiteral("Please enter a search string.");
-const QString kTooLong = QStringLiteral("Search argument must be 100 bytes or less.");
-const QString kOddHex = QStringLiteral("Must enter even # of characters for HEX search.");
-const QString kBadHex = QStringLiteral("Invalid hex string.");
-constexpr qsizetype kLongestText = 100;
-
-// Blanks are space characters only; other white space is part of the text.
-QString trimBlanks(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
-bool isHexDigit(QChar c) {
-    const char16_t u = c.toUpper().unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F');
-}
 
 using platform::placed;
 
 } // namespace
-
-std::int32_t firstBlockStart(QChar origin, std::int32_t fileSize, std::int32_t pageStart) {
-    switch (origin.unicode()) {
-    case u'T':
-        return 1;
-    case u'B': {
-        if (fileSize <= 0)
-            return 1;
-        const std::int64_t lastPage = (std::int64_t{fileSize} - 1) / 160;
-        return static_cast<std::int32_t>(lastPage * 160 + 1);
-    }
-    case u'C':
-        return pageStart;
-    default:
-        return 1;
-    }
-}
 
 frmFind::frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
@@ -68,6 +29,13 @@ frmFind::frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent)
     Form_Load();
 }
 
+frmFind::~frmFind() {
+    // The controls are deleted after this destructor, and the edit reports
+    // the end of editing as it goes: nothing of theirs may reach this dialog then.
+    cbxString->lineEdit()->disconnect(this);
+    cbxString->disconnect(this);
+}
+
 void frmFind::buildControls() {
     Label1 =
         placed(new QLabel(QStringLiteral("Search String =>"), this), "Label1", 180, 300, 2040, 228);
@@ -78,7 +46,20 @@ void frmFind::buildControls() {
     Label1->setPalette(blue);
 
     cbxString = placed(new QComboBox(this), "cbxString", 2340, 240, 4152, 348);
-    cbxString->setEditable(true);
+    // When editing ends (Enter, Tab, a click elsewhere) on a text that equals
+    // a list entry, the combo box makes that entry current and reports it as
+    // activated, as if it had been picked from the list. Such a report must
+    // not bring back the entry's options: the user typed the text and chose
+    // the options shown. The edit's signals are bracketed by two connections
+    // of ours, one made before the combo box connects its own (slots run in
+    // the order they were connected), so cbxString_Click knows it runs inside
+    // them.
+    auto* edit = new QLineEdit;
+    for (auto finished : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(edit, finished, this, [this] { editFinishing_ = true; });
+    cbxString->setLineEdit(edit);
+    for (auto finished : {&QLineEdit::editingFinished, &QLineEdit::returnPressed})
+        connect(edit, finished, this, [this] { editFinishing_ = false; });
     // On Linux a combo box reads out its text as its name: the edit field
     // carries the name, and the label in front of it labels the box.
     cbxString->setAccessibleName(QStringLiteral("Search string"));
@@ -97,14 +78,13 @@ void frmFind::buildControls() {
 
     Frame2 =
         placed(new QGroupBox(QStringLiteral("Direction: "), this), "Frame2", 3360, 900, 2775, 1755);
-    optTopDn = placed(new QRadioButton(QStringLiteral("Top Down"), Frame2), "optTopDn", 240, 360,
-                      2295, 255);
-    optBotUp = placed(new QRadioButton(QStringLiteral("Bottom Up"), Frame2), "optBotUp", 240, 660,
-                      2295, 255);
-    optCurDn = placed(new QRadioButton(QStringLiteral("Current Down"), Frame2), "optCurDn", 240,
-                      960, 2295, 255);
-    optCurUp = placed(new QRadioButton(QStringLiteral("Current Up"), Frame2), "optCurUp", 240, 1260,
-                      2295, 255);
+    // The four direction buttons in the table's order, 300 twips apart.
+    QRadioButton** const directionMembers[] = {&optTopDn, &optBotUp, &optCurDn, &optCurUp};
+    for (std::size_t i = 0; i < search::kDirections.size(); ++i) {
+        const search::DirectionRow& row = search::kDirections[i];
+        *directionMembers[i] = placed(new QRadioButton(QString::fromLatin1(row.caption), Frame2),
+                                      row.button, 240, 360 + 300 * static_cast<int>(i), 2295, 255);
+    }
 
     chkCase =
         placed(new QCheckBox(QStringLiteral("Match Case"), this), "chkCase", 600, 2280, 1575, 255);
@@ -174,6 +154,8 @@ void frmFind::chkCount_Click() {
 }
 
 void frmFind::cbxString_Click(int listIndex) {
+    if (editFinishing_)
+        return; // typed, not picked from the list
     if (listIndex >= 0 && listIndex < static_cast<int>(listSlots_.size()))
         RestoreOptions(listSlots_[static_cast<std::size_t>(listIndex)]);
 }
@@ -184,72 +166,23 @@ void frmFind::refuse(const QString& message) {
 }
 
 void frmFind::cmdOK_Click() {
-    const QString text = cbxString->currentText();
-    const QString trimmed = trimBlanks(text);
-    const bool hex = optHex->isChecked();
+    const CriteriaInput input = currentInput();
+    auto checked = checkCriteria(input);
+    if (const QString* refusal = std::get_if<QString>(&checked))
+        return refuse(*refusal);
+    SearchCriteria& criteria = std::get<SearchCriteria>(checked);
 
-    if (trimmed.isEmpty())
-        return refuse(kNoText);
-    if (text.size() > kLongestText)
-        return refuse(kTooLong);
-    QByteArray asciiBytes;
-    if (hex) {
-        if (trimmed.size() % 2 != 0)
-            return refuse(kOddHex);
-        for (QChar c : trimmed)
-            if (!isHexDigit(c))
-                return refuse(kBadHex);
-    } else {
-        const auto bytes = platform::textToBytes(text);
-        if (!bytes) {
-            for (QChar c : text) {
-                if (!platform::charToByte(c))
-                    return refuse(QStringLiteral("The character \"%1\" stands for no byte and "
-                                                 "cannot be searched for.")
-                                      .arg(c));
-            }
-            return refuse(QStringLiteral("The search string holds a character that stands for "
-                                         "no byte."));
-        }
-        asciiBytes = *bytes;
-    }
-
-    SearchState& s = state_.searchState;
-    if (hex)
+    // A hex search is recorded without Match Case, and searched with it.
+    if (criteria.SearchMode == search::Mode::Hex)
         chkCase->setChecked(false);
-    s.SearchMode = hex ? QLatin1Char('H') : QLatin1Char('A');
-
-    // A direction is always chosen: the defaults and every restored entry choose one.
-    if (optBotUp->isChecked()) {
-        s.SearchDirection = QLatin1Char('U');
-        s.SearchOrigin = QLatin1Char('B');
-    } else if (optCurDn->isChecked()) {
-        s.SearchDirection = QLatin1Char('D');
-        s.SearchOrigin = QLatin1Char('C');
-    } else if (optCurUp->isChecked()) {
-        s.SearchDirection = QLatin1Char('U');
-        s.SearchOrigin = QLatin1Char('C');
-    } else {
-        s.SearchDirection = QLatin1Char('D');
-        s.SearchOrigin = QLatin1Char('T');
-    }
-
-    s.MatchCase = hex || chkCase->isChecked();
-    s.CountMode = chkCount->isChecked();
-
-    // The text form: the hex digits, or the text exactly as typed.
-    const QString digits = trimmed.toUpper();
-    s.SearchPattern = hex ? digits.toLatin1() : asciiBytes;
+    else
+        criteria.SearchHexText = state_.searchState.SearchHexText; // kept by text searches
+    SearchState& s = state_.searchState;
+    static_cast<SearchCriteria&>(s) = criteria;
     s.CriteriaAccepted = true;
     s.BlockStart = firstBlockStart(s.SearchOrigin, state_.fileSession.FileSize, state_.PageStart);
     s.HitPosition = 0;
-
-    RecordSearch(hex ? digits : text);
-
-    if (hex) {
-        s.SearchHexText = digits;
-        s.SearchPattern = QByteArray::fromHex(digits.toLatin1());
-    }
+    RecordSearch(historyText(input, criteria));
     done(QDialog::Accepted);
 }
 
@@ -257,20 +190,36 @@ void frmFind::cmdExit_Click() {
     done(QDialog::Rejected);
 }
 
+std::array<QRadioButton*, 4> frmFind::directionButtons() const {
+    return {optTopDn, optBotUp, optCurDn, optCurUp}; // in the order of search::kDirections
+}
+
+std::optional<search::DirectionChoice> frmFind::chosenDirection() const {
+    const auto buttons = directionButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return search::kDirections[i].choice;
+    return std::nullopt;
+}
+
+QRadioButton* frmFind::directionButton(search::DirectionChoice choice) const {
+    const auto buttons = directionButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (search::kDirections[i].choice == choice)
+            return buttons[i];
+    return nullptr;
+}
+
 SearchOptions frmFind::currentOptions() const {
-    SearchOptions o;
-    o.Mode = optAscii->isChecked() ? QStringLiteral("A") : QStringLiteral("H");
-    if (optTopDn->isChecked())
-        o.Direction = QStringLiteral("TD");
-    else if (optBotUp->isChecked())
-        o.Direction = QStringLiteral("BU");
-    else if (optCurDn->isChecked())
-        o.Direction = QStringLiteral("CD");
-    else if (optCurUp->isChecked())
-        o.Direction = QStringLiteral("CU");
-    o.CaseFlag = chkCase->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    o.CountFlag = chkCount->isChecked() ? QStringLiteral("Y") : QStringLiteral("N");
-    return o;
+    return {optAscii->isChecked() ? search::Mode::Text : search::Mode::Hex, chosenDirection(),
+            chkCase->isChecked(), chkCount->isChecked()};
+}
+
+CriteriaInput frmFind::currentInput() const {
+    // A direction is always shown: the defaults and every restored entry show one.
+    return {cbxString->currentText(), optHex->isChecked() ? search::Mode::Hex : search::Mode::Text,
+            chosenDirection().value_or(search::DirectionChoice::TopDown), chkCase->isChecked(),
+            chkCount->isChecked()};
 }
 
 void frmFind::FillHistoryList() {
@@ -289,21 +238,17 @@ void frmFind::FillHistoryList() {
 void frmFind::RestoreOptions(int slot) {
     if (slot < 1 || slot > static_cast<int>(state_.searchHistory.size()))
         return;
-    const HistoryEntry& e = state_.searchHistory[static_cast<std::size_t>(slot - 1)];
-    if (e.Mode == QLatin1String("A"))
-        optAscii->setChecked(true);
-    else
-        optHex->setChecked(true);
-    if (e.Direction == QLatin1String("BU"))
-        optBotUp->setChecked(true);
-    else if (e.Direction == QLatin1String("CD"))
-        optCurDn->setChecked(true);
-    else if (e.Direction == QLatin1String("CU"))
-        optCurUp->setChecked(true);
-    else // "TD", or a code that is none of the four: &OK always has a direction
+    const SearchOptions o =
+        history::optionsOf(state_.searchHistory[static_cast<std::size_t>(slot - 1)]);
+    (o.mode == search::Mode::Text ? optAscii : optHex)->setChecked(true);
+    // An unknown code keeps the direction shown; only with none shown (at the
+    // load) does Top Down stand in, so &OK always has one.
+    if (o.direction)
+        directionButton(*o.direction)->setChecked(true);
+    else if (!chosenDirection())
         optTopDn->setChecked(true);
-    chkCase->setChecked(e.CaseFlag == QLatin1String("Y"));
-    chkCount->setChecked(e.CountFlag == QLatin1String("Y"));
+    chkCase->setChecked(o.matchCase);
+    chkCount->setChecked(o.count);
 }
 
 void frmFind::StoreOptions(int slot) {

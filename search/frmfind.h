@@ -1,4 +1,5 @@
 #pragma once
+#include "search/criteria.h"
 #include "search/history.h"
 
 #include <QCheckBox>
@@ -8,19 +9,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdint>
+#include <array>
+#include <optional>
 #include <vector>
 
 struct AppState;
 namespace platform {
 class Prompts;
 }
-
-// The first byte of the first block a new search scans, for the origin 'T'
-// (top), 'B' (bottom: the page holding the file's last byte; 1 for an empty
-// file) or 'C' (the page shown, starting at pageStart).
-[[nodiscard]] std::int32_t firstBlockStart(QChar origin, std::int32_t fileSize,
-                                           std::int32_t pageStart);
 
 // The search criteria dialog: what to search for and how. &OK checks the
 // input, fills the SearchState and records the search in the history;
@@ -29,6 +25,7 @@ class frmFind : public QDialog {
     Q_OBJECT
   public:
     frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    ~frmFind() override;
 
     // The controls.
     QLabel* Label1;
@@ -72,9 +69,14 @@ class frmFind : public QDialog {
     void buildControls();
     void applyInterlocks();
     void refuse(const QString& message);
+    [[nodiscard]] std::array<QRadioButton*, 4> directionButtons() const;
+    [[nodiscard]] std::optional<search::DirectionChoice> chosenDirection() const;
+    [[nodiscard]] QRadioButton* directionButton(search::DirectionChoice choice) const;
     [[nodiscard]] SearchOptions currentOptions() const;
+    [[nodiscard]] CriteriaInput currentInput() const;
 
     AppState& state_;
     platform::Prompts& prompts_;
     std::vector<int> listSlots_; // the history slot of each list entry
+    bool editFinishing_ = false; // inside the edit's editingFinished or returnPressed
 };

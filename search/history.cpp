@@ -8,11 +8,16 @@ void storeOptions(SearchHistory& history, int slot, const SearchOptions& options
     if (slot < 1 || slot > static_cast<int>(history.size()))
         return;
     HistoryEntry& entry = history[static_cast<std::size_t>(slot - 1)];
-    entry.Mode = fixedWidth(options.Mode, 1);
-    if (!options.Direction.isEmpty())
-        entry.Direction = fixedWidth(options.Direction, 2);
-    entry.CaseFlag = fixedWidth(options.CaseFlag, 1);
-    entry.CountFlag = fixedWidth(options.CountFlag, 1);
+    entry.Mode = search::storedMode(options.mode);
+    if (options.direction)
+        entry.Direction = search::storedDirection(*options.direction);
+    entry.CaseFlag = search::storedFlag(options.matchCase);
+    entry.CountFlag = search::storedFlag(options.count);
+}
+
+SearchOptions optionsOf(const HistoryEntry& entry) {
+    return {search::modeFromStored(entry.Mode), search::directionFromStored(entry.Direction),
+            search::flagFromStored(entry.CaseFlag), search::flagFromStored(entry.CountFlag)};
 }
 
 void recordSearch(SearchHistory& history, const QString& text, const SearchOptions& options) {

@@ -1,22 +1,23 @@
 #pragma once
 #include "core/searchhistory.h"
+#include "search/criteria.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
-// The dialog's options as a history entry records them. An empty Direction
-// means no direction is chosen.
+// The dialog's options as a history entry records them.
 struct SearchOptions {
-    QString Mode;      // "A" / "H"
-    QString Direction; // "TD", "BU", "CD", "CU" or empty
-    QString CaseFlag;  // "Y" / "N"
-    QString CountFlag; // "Y" / "N"
+    search::Mode mode = search::Mode::Text;
+    std::optional<search::DirectionChoice> direction; // none: the slot keeps its own
+    bool matchCase = false;
+    bool count = false;
 };
 
 namespace history {
 
-// Copies the options into slot n (1 to 10), not the text. An empty Direction
-// leaves the slot's direction as it was.
+// Copies the options into slot n (1 to 10) in their stored codes, not the
+// text. No direction leaves the slot's direction as it was.
 void storeOptions(SearchHistory& history, int slot, const SearchOptions& options);
 
 // Records an accepted search: a text already remembered (compared exactly,
@@ -24,6 +25,10 @@ void storeOptions(SearchHistory& history, int slot, const SearchOptions& options
 // exchange with slot 1; a new text enters at slot 1, pushing the others
 // down one slot and dropping slot 10.
 void recordSearch(SearchHistory& history, const QString& text, const SearchOptions& options);
+
+// The options an entry holds: "A" is a text search and any other mode a hex
+// search; a direction code that is none of the four gives no direction.
+[[nodiscard]] SearchOptions optionsOf(const HistoryEntry& entry);
 
 // The slot numbers (1 to 10) of the non-empty entries, in slot order: the
 // list that the criteria dialog offers.

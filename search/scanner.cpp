@@ -47,10 +47,6 @@ struct Cursor {
     std::int32_t hit;
 };
 
-bool isUpward(const SearchState& state) {
-    return state.SearchDirection == u'U';
-}
-
 std::int32_t saturated(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -83,7 +79,7 @@ int firstWindowStart(Cursor& c, bool up, std::int64_t size) {
     return kBlock;
 }
 
-void progress(SearchState& state, std::int64_t blockStart, bool up, std::int64_t size,
+void progress(SearchRun& state, std::int64_t blockStart, bool up, std::int64_t size,
               const std::function<void(int)>& showPercent) {
     if (size <= 0)
         return;
@@ -151,9 +147,11 @@ struct Found {
 class Scan {
   public:
     // The criteria are taken once: they stay fixed for the whole run.
-    Scan(SearchState& state, std::int64_t size, const ScanHooks& hooks)
-        : state_(state), size_(size), hooks_(hooks), up_(isUpward(state)),
-          matchCase_(state.MatchCase), count_(state.CountMode), patternBytes_(state.SearchPattern),
+    Scan(const SearchCriteria& criteria, SearchRun& state, std::int64_t size,
+         const ScanHooks& hooks)
+        : state_(state), size_(size), hooks_(hooks),
+          up_(criteria.SearchDirection == search::Direction::Up), matchCase_(criteria.MatchCase),
+          count_(criteria.CountMode), patternBytes_(criteria.SearchPattern),
           pattern_(reinterpret_cast<const unsigned char*>(patternBytes_.constData()),
                    static_cast<std::size_t>(patternBytes_.size())),
           m_(static_cast<std::int64_t>(pattern_.size())),
@@ -169,7 +167,10 @@ class Scan {
         bool turnDue = true; // the event loop gets a turn before the first block too
         Clock::time_point since;
         for (;;) {
-            if (turnDue || Clock::now() - since >= kYieldEvery) {
+            const bool pastEnd = cursor_.blockStart > size_ || cursor_.blockStart < 1;
+            // A turn also before the end of the data is taken as reached, so
+            // that a Cancel or E&XIT clicked during the last blocks is seen.
+            if (turnDue || pastEnd || Clock::now() - since >= kYieldEvery) {
                 store();
                 if (hooks_.yield)
                     hooks_.yield();
@@ -178,7 +179,7 @@ class Scan {
                 if (state_.CancelRequested)
                     return leave(ScanEnd::Cancelled);
             }
-            if (cursor_.blockStart > size_ || cursor_.blockStart < 1) {
+            if (pastEnd) {
                 if (hooks_.showPercent)
                     hooks_.showPercent(100);
                 return leave(ScanEnd::EndOfData);
@@ -187,10 +188,10 @@ class Scan {
                 if (!refill(&error))
                     return leave(ScanEnd::ReadFailed, error);
                 if (!buffer_.holdsWindow(cursor_.blockStart, size_))
-                    return leave(ScanEnd::ReadFailed,
-                                 QStringLiteral("The file is shorter than when it was selected."));
+                    return leave(ScanEnd::ReadFailed, platform::kShorterThanSelected);
             }
             const Segment seg = segment();
+            progress(state_, seg.first, up_, size_, hooks_.showPercent);
             const Found found = search(seg);
             if (count_) {
                 state_.OccurrenceCount = saturated(state_.OccurrenceCount + found.count);
@@ -203,7 +204,6 @@ class Scan {
             }
             // No match in these blocks: go on from the next one's first
             // position (down) or its last (up), as after each block.
-            progress(state_, seg.last, up_, size_, hooks_.showPercent);
             cursor_.blockStart = seg.last;
             cursor_.hit = up_ ? 1 : kBlock;
             windowStart_ = advance(cursor_, up_, size_);
@@ -231,7 +231,9 @@ class Scan {
         return buffer_.fill(file_, b - below * kBlock, std::min(b + kWindow - 1, size_), error);
     }
 
-    // The blocks from BlockStart on whose windows are in the buffer, at most kSegmentBlocks.
+    // The blocks from BlockStart on whose windows are in the buffer, at most
+    // kSegmentBlocks, and all showing the same whole percentage: the bar
+    // shows each percentage as its first block comes up, on small files too.
     Segment segment() const {
         const std::int64_t b = cursor_.blockStart;
         std::int64_t more; // blocks after the first one
@@ -243,9 +245,22 @@ class Scan {
                 buffer_.hi() >= size_ ? size_ : buffer_.hi() - kWindow + 1;
             more = (lastStart - b) / kBlock;
         }
-        more = std::clamp<std::int64_t>(more, 0, kSegmentBlocks - 1);
+        more = std::clamp<std::int64_t>(more, 0, std::min(kSegmentBlocks, samePercentBlocks()) - 1);
         const std::int64_t last = up_ ? b - more * kBlock : b + more * kBlock;
         return {b, last, std::min(b, last)};
+    }
+
+    // How many blocks from BlockStart on, in the direction of the scan, show
+    // the same whole percentage (blockStart * 100 / size) as BlockStart: the
+    // next threshold is worked out once, not compared at every block.
+    std::int64_t samePercentBlocks() const {
+        const std::int64_t b100 = cursor_.blockStart * 100;
+        const std::int64_t passed = b100 / size_;
+        constexpr std::int64_t kStep = kBlock * 100;
+        if (up_) // down to the blocks whose b * 100 is still at least passed * size
+            return (b100 - passed * size_) / kStep + 1;
+        // up to the blocks whose b * 100 is still below (passed + 1) * size
+        return ((passed + 1) * size_ - b100 - 1) / kStep + 1;
     }
 
     // Whether an occurrence that begins at this byte lies wholly within the
@@ -301,7 +316,7 @@ class Scan {
         }
     }
 
-    SearchState& state_;
+    SearchRun& state_;
     const std::int64_t size_;
     const ScanHooks& hooks_;
     const bool up_;
@@ -319,35 +334,36 @@ class Scan {
 
 } // namespace
 
-ScanResult ScanFile(SearchState& state, const QString& path, std::int32_t size,
-                    const ScanHooks& hooks) {
-    Scan scan(state, std::max<std::int32_t>(size, 0), hooks);
+ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run, const QString& path,
+                    std::int32_t size, const ScanHooks& hooks) {
+    Scan scan(criteria, run, std::max<std::int32_t>(size, 0), hooks);
     return scan.run(path);
 }
 
-int FirstWindowStart(SearchState& state, std::int32_t size) {
-    Cursor c{state.BlockStart, state.HitPosition};
-    const int windowStart = firstWindowStart(c, isUpward(state), size);
-    state.BlockStart = saturated(c.blockStart);
+int FirstWindowStart(search::Direction direction, SearchRun& run, std::int32_t size) {
+    Cursor c{run.BlockStart, run.HitPosition};
+    const int windowStart = firstWindowStart(c, direction == search::Direction::Up, size);
+    run.BlockStart = saturated(c.blockStart);
     return windowStart;
 }
 
-int AdvancePosition(SearchState& state, std::int32_t size) {
-    Cursor c{state.BlockStart, state.HitPosition};
-    const int windowStart = advance(c, isUpward(state), size);
-    state.BlockStart = saturated(c.blockStart);
+int AdvancePosition(search::Direction direction, SearchRun& run, std::int32_t size) {
+    Cursor c{run.BlockStart, run.HitPosition};
+    const int windowStart = advance(c, direction == search::Direction::Up, size);
+    run.BlockStart = saturated(c.blockStart);
     return windowStart;
 }
 
-void UpdateProgress(SearchState& state, std::int32_t size,
+void UpdateProgress(search::Direction direction, SearchRun& run, std::int32_t size,
                     const std::function<void(int)>& showPercent) {
-    progress(state, state.BlockStart, isUpward(state), size, showPercent);
+    progress(run, run.BlockStart, direction == search::Direction::Up, size, showPercent);
 }
 
-QString endOfDataMessage(const SearchState& state) {
-    QString text = isUpward(state) ? QStringLiteral("Top of data reached.")
-                                   : QStringLiteral("Bottom of data reached.");
-    if (state.CountMode)
-        text += QStringLiteral(" Count = ") + QString::number(state.OccurrenceCount);
+QString endOfDataMessage(const SearchCriteria& criteria, const SearchRun& run) {
+    QString text = criteria.SearchDirection == search::Direction::Up
+                       ? QStringLiteral("Top of data reached.")
+                       : QStringLiteral("Bottom of data reached.");
+    if (criteria.CountMode)
+        text += QStringLiteral(" Count = ") + QString::number(run.OccurrenceCount);
     return text;
 }

@@ -8,7 +8,8 @@
 // The block scanner: walks the file in blocks of 160 bytes, each searched
 // through a 260-byte window, downward or upward, stopping at the first
 // match or, in count mode, counting every match up to the end of the data.
-// It reads, updates and leaves its results in the SearchState.
+// It takes the criteria of the search and keeps its cursor and results in
+// the run's part of the SearchState.
 
 enum class ScanEnd {
     Found,     // MatchFound is set, HitPosition holds the match
@@ -23,16 +24,21 @@ struct ScanResult {
 };
 
 struct ScanHooks {
-    // Lets the event loop run. Called between two blocks only, and at least
-    // every 15 ms of scanning; CancelRequested is checked right after it.
+    // Lets the event loop run. Called between two blocks only: before the
+    // first, after at least 5 ms of scanning, and once more before the end of
+    // the data is taken as reached; CancelRequested is checked right after it.
     std::function<void()> yield;
-    // Shows a percentage on the bar (only when it differs from LastPercent).
+    // Shows a percentage on the bar: each whole percentage as its first block
+    // comes up (only when it differs from LastPercent), and 100 at the end of
+    // the data.
     std::function<void(int percent)> showPercent;
 };
 
-// The whole run's scan over the file at path, whose size was taken at its selection.
-[[nodiscard]] ScanResult ScanFile(SearchState& state, const QString& path, std::int32_t size,
-                                  const ScanHooks& hooks);
+// The whole run's scan over the file at path, whose size was taken at its
+// selection, with the criteria of the search; the run's cursor and results
+// are in run, which the event loop's turns may change (CancelRequested).
+[[nodiscard]] ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run,
+                                  const QString& path, std::int32_t size, const ScanHooks& hooks);
 
 // "Bottom of data reached." / "Top of data reached.", with " Count = N" in count mode.
-[[nodiscard]] QString endOfDataMessage(const SearchState& state);
+[[nodiscard]] QString endOfDataMessage(const SearchCriteria& criteria, const SearchRun& run);

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <functional>
 
-// Single steps of the scanner on a SearchState: the position arithmetic and
+// Single steps of the scanner on a run's cursor: the position arithmetic and
 // the progress rule that ScanFile runs on its own cursor. Nothing in the
 // program calls them; they let the tests check each step on its own.
 
 // WindowStart for the first block of a run; may move BlockStart (after a match).
-[[nodiscard]] int FirstWindowStart(SearchState& state, std::int32_t size);
+[[nodiscard]] int FirstWindowStart(search::Direction direction, SearchRun& run, std::int32_t size);
 // WindowStart for the search after a match; may move BlockStart by one block.
-[[nodiscard]] int AdvancePosition(SearchState& state, std::int32_t size);
+[[nodiscard]] int AdvancePosition(search::Direction direction, SearchRun& run, std::int32_t size);
 // Shows the percentage of the file passed when it changed.
-void UpdateProgress(SearchState& state, std::int32_t size,
+void UpdateProgress(search::Direction direction, SearchRun& run, std::int32_t size,
                     const std::function<void(int)>& showPercent);

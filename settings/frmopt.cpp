@@ -82,18 +82,21 @@ void frmOpt::Form_Load() {
 }
 
 void frmOpt::setSampleColors(std::int32_t background, std::int32_t text) {
+    // The pending choice is kept as the values the store holds: a palette
+    // keeps 24 bits, and a stored value outside them (-1, 16777216) must
+    // still compare equal to the colour in force.
+    pendingBackground_ = background;
+    pendingText_ = text;
     platform::setTextBoxColors(txtSample, platform::colorFromRgbValue(background),
                                platform::colorFromRgbValue(text));
 }
 
 std::int32_t frmOpt::sampleBackground() const {
-    return platform::rgbValueFromColor(
-        txtSample->palette().color(QPalette::Active, QPalette::Base));
+    return pendingBackground_;
 }
 
 std::int32_t frmOpt::sampleText() const {
-    return platform::rgbValueFromColor(
-        txtSample->palette().color(QPalette::Active, QPalette::Text));
+    return pendingText_;
 }
 
 bool frmOpt::choiceChanged() const {

@@ -13,7 +13,7 @@ class ColorChooser;
 
 // The colour options dialog: the user tries text and background colours on a
 // sample; SAVE makes them the colours in force and writes all settings. The
-// pending choice is the sample's own two colours.
+// pending choice is the sample's two colours, kept as stored values.
 class frmOpt : public QDialog {
     Q_OBJECT
   public:
@@ -32,6 +32,7 @@ class frmOpt : public QDialog {
     void cmdSave_Click();
     void cmdExit_Click();
 
+    // The pending choice, painted on the sample.
     [[nodiscard]] std::int32_t sampleBackground() const;
     [[nodiscard]] std::int32_t sampleText() const;
     // The sample differs from the colours in force.
@@ -47,6 +48,8 @@ class frmOpt : public QDialog {
     AppState& state_;
     platform::Prompts& prompts_;
     platform::ColorChooser& colors_;
+    std::int32_t pendingBackground_ = 0;
+    std::int32_t pendingText_ = 0;
 };
 
 // The sample's four lines, the first one empty, joined by CR LF.

@@ -1,19 +1,20 @@
 #include "settings/settingsstore.h"
 
 #include "core/appstate.h"
+#include "platform/fileaccess.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 namespace settings {
 
 namespace {
 
-const QString kOrganisation = QStringLiteral("vornsys");
-const QString kApplication = QStringLiteral("vornsys");
 const QString kGroup = QStringLiteral("xr");
 
 // The value of a key as text. Values this program writes are plain strings;
@@ -44,16 +45,27 @@ QString describeWriteFailure(const QString& fileName) {
     if (folder.exists() && !folder.isDir())
         return QStringLiteral("%1 cannot be written because %2 is not a folder.")
             .arg(name, QDir::toNativeSeparators(folder.absoluteFilePath()));
-    if (file.exists() && !file.isFile())
-        return QStringLiteral("%1 cannot be written because it is not a file.").arg(name);
     return QStringLiteral("%1 could not be written.").arg(name);
 }
 
 } // namespace
 
 QString settingsFileName() {
-    const QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
-    return store.fileName();
+    // The user's own file only. QSettings opened by organisation and
+    // application would also read the organisation's file and the
+    // system-wide ones ($XDG_CONFIG_DIRS, /etc/xdg) as fallbacks; a file
+    // given by name has none.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/vornsys/vornsys.ini");
+}
+
+QString storeRefusal(const QString& fileName) {
+    const QString what = platform::describeIfNotRegular(fileName);
+    if (what.isEmpty())
+        return {};
+    return QStringLiteral("The settings file \"%1\" is %2, not a regular file. It is neither read "
+                          "nor written, and the default settings are used.")
+        .arg(QDir::toNativeSeparators(fileName), what);
 }
 
 QString historyKey(int slot) {
@@ -123,24 +135,52 @@ SearchHistory historyFromValues(const std::array<QString, 10>& values) {
 
 } // namespace settings
 
-void LoadSettings(AppState& state) {
+namespace {
+
+// The store, once its name is known to lead to a regular file or to nothing
+// yet. Reading a FIFO would wait for a writer for ever, reading a device
+// might never end, and a write would replace the node by a text file: such a
+// name is neither read nor written, and *refusal says why.
+std::unique_ptr<QSettings> openStore(QString* refusal) {
+    const QString fileName = settings::settingsFileName();
+    const QString reason = settings::storeRefusal(fileName);
+    if (!reason.isEmpty()) {
+        if (refusal)
+            *refusal = reason;
+        return nullptr;
+    }
+    return std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+}
+
+} // namespace
+
+bool LoadSettings(AppState& state, QString* error) {
     using namespace settings;
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
-    store.beginGroup(kGroup);
-    state.BackgroundColor = loadColor(store, kBackgroundKey, kDefaultBackground);
-    state.TextColor = loadColor(store, kTextKey, kDefaultText);
+    state.BackgroundColor = *parseColorValue(kDefaultBackground);
+    state.TextColor = *parseColorValue(kDefaultText);
+    state.searchHistory.fill(emptyHistoryEntry());
+    const auto store = openStore(error);
+    if (!store)
+        return false;
+    store->beginGroup(kGroup);
+    state.BackgroundColor = loadColor(*store, kBackgroundKey, kDefaultBackground);
+    state.TextColor = loadColor(*store, kTextKey, kDefaultText);
     std::array<QString, 10> values;
     for (std::size_t i = 0; i < values.size(); ++i)
-        values[i] = readString(store, historyKey(static_cast<int>(i) + 1));
+        values[i] = readString(*store, historyKey(static_cast<int>(i) + 1));
     state.searchHistory = historyFromValues(values);
-    store.endGroup();
+    store->endGroup();
     // A default just written reaches the file now, not at some later save.
-    store.sync();
+    store->sync();
+    return true;
 }
 
 bool SaveSettings(const AppState& state, QString* error) {
     using namespace settings;
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    const auto owned = openStore(error);
+    if (!owned)
+        return false;
+    QSettings& store = *owned;
     store.beginGroup(kGroup);
     store.setValue(kBackgroundKey, formatColorValue(state.BackgroundColor));
     store.setValue(kTextKey, formatColorValue(state.TextColor));

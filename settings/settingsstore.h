@@ -9,14 +9,17 @@
 struct AppState;
 
 // The per-user settings: the view's two colours and the search history, kept
-// with QSettings in an INI file, organisation and application "vornsys",
-// group "xr" ($XDG_CONFIG_HOME/vornsys/vornsys.ini).
+// with QSettings in the INI file $XDG_CONFIG_HOME/vornsys/vornsys.ini (by
+// default ~/.config/vornsys/vornsys.ini), group "xr". No other file counts.
 
 // Reads the colours and the ten history slots. A missing or unusable colour
-// is replaced by its default, which is written to the store at once.
-void LoadSettings(AppState& state);
+// is replaced by its default, which is written to the store at once. When the
+// file's name leads to something other than a regular file (a FIFO, a
+// device, a folder, a broken link), nothing is read or written: the state
+// takes the defaults and the result is false with *error saying why.
+[[nodiscard]] bool LoadSettings(AppState& state, QString* error);
 // Writes the colours and every non-empty history slot. False, with *error
-// set, when the store could not be written.
+// set, when the store could not be written or is refused as above.
 [[nodiscard]] bool SaveSettings(const AppState& state, QString* error);
 
 namespace settings {
@@ -28,6 +31,9 @@ inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0
 
 // Full name of the INI file the store lives in.
 [[nodiscard]] QString settingsFileName();
+// Why the store at fileName is neither read nor written, or empty when its
+// name leads to a regular file or to nothing yet.
+[[nodiscard]] QString storeRefusal(const QString& fileName);
 
 // "F1" to "F10".
 [[nodiscard]] QString historyKey(int slot);

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 class FixtureDir {
@@ -85,3 +87,18 @@ class OpenWatch {
     int fd_;
     QStringList opened_;
 };
+// A character device for a link to point at: "null" or "zero". Run as root, a
+// program that wrongly replaced the node behind a link would replace the
+// system's own /dev/null, so root gets a private node of the same kind in
+// `folder` (empty when it cannot be made); others get the system's node,
+// which they cannot replace.
+inline QString linkableDevice(const QString& folder, const QString& name) {
+    const QString system = QStringLiteral("/dev/") + name;
+    if (::geteuid() != 0)
+        return system;
+    const QString own = folder + QLatin1Char('/') + name;
+    const unsigned minor = name == QLatin1String("zero") ? 5 : 3;
+    if (::mknod(QFile::encodeName(own).constData(), S_IFCHR | 0666, makedev(1, minor)) != 0)
+        return {};
+    return own;
+}

@@ -75,12 +75,12 @@ inline std::int32_t backward(std::int32_t start, const Bytes& text, const Bytes&
     return 0;
 }
 
-// What a run leaves: how it ended, its SearchState, and the last percentage
-// it showed (-1: none).
+// What a run leaves: how it ended, its SearchState, and the percentages the
+// bar showed, in order.
 struct RunOutcome {
     enum End { Found, EndOfData, Cancelled } end;
     SearchState state;
-    int lastShown;
+    std::vector<int> shown;
 };
 
 // A whole run of the block scanner by its rules. The file's blocks begin at
@@ -99,7 +99,7 @@ struct RunOutcome {
 inline RunOutcome run(SearchState s, const QByteArray& file, std::int64_t cancelAt = 0) {
     constexpr std::int64_t kBlock = 160, kWindow = 260;
     const std::int64_t size = file.size();
-    const bool up = s.SearchDirection == u'U';
+    const bool up = s.SearchDirection == search::Direction::Up;
     const auto* text = reinterpret_cast<const unsigned char*>(file.constData());
     const auto* pat = reinterpret_cast<const unsigned char*>(s.SearchPattern.constData());
     const std::int64_t m = s.SearchPattern.size();
@@ -135,11 +135,13 @@ inline RunOutcome run(SearchState s, const QByteArray& file, std::int64_t cancel
     const bool cancels = cancelAt != 0;
     const std::int64_t stopBlock = cancels ? cancelAt : endBlock;
 
-    const std::int16_t initialPercent = s.LastPercent;
+    // The bar shows a block's percentage as the block comes up, when it
+    // differs from the one shown last, and 100 at the end of the data.
+    std::vector<int> shown;
     s.MatchFound = false;
-    std::int64_t lastScanned = 0;
     for (std::int64_t b = firstBlock; b != stopBlock; b += step) {
-        lastScanned = b;
+        if (const std::int16_t pc = percent(b); pc != s.LastPercent)
+            shown.push_back(s.LastPercent = pc);
         const std::int64_t lo = std::max(b, up ? 1 : at);
         const std::int64_t hi = std::min({b + kBlock - 1, up ? at : size, size});
         if (s.CountMode) {
@@ -153,20 +155,18 @@ inline RunOutcome run(SearchState s, const QByteArray& file, std::int64_t cancel
                 s.MatchFound = true;
                 s.HitPosition = static_cast<std::int32_t>(p);
                 s.BlockStart = static_cast<std::int32_t>(b);
-                s.LastPercent = percent(b);
-                return {RunOutcome::Found, s, s.LastPercent != initialPercent ? s.LastPercent : -1};
+                return {RunOutcome::Found, s, shown};
             }
         }
     }
-    if (lastScanned != 0) {
+    if (firstBlock != stopBlock)
         s.HitPosition = up ? 1 : static_cast<std::int32_t>(kBlock);
-        s.LastPercent = percent(lastScanned);
-    }
     s.BlockStart = static_cast<std::int32_t>(
         std::min<std::int64_t>(stopBlock, std::numeric_limits<std::int32_t>::max()));
     if (cancels)
-        return {RunOutcome::Cancelled, s, s.LastPercent != initialPercent ? s.LastPercent : -1};
-    return {RunOutcome::EndOfData, s, 100};
+        return {RunOutcome::Cancelled, s, shown};
+    shown.push_back(100);
+    return {RunOutcome::EndOfData, s, shown};
 }
 
 // Makes the searches use one vector path while it lives; skips the test when

@@ -38,10 +38,30 @@ TEST(ByteChars, KnownCharacters) {
     EXPECT_EQ(platform::displayChar(12), platform::byteChar(12));
 }
 
-TEST(ByteChars, TextWithACharacterNoByteStandsForIsRefused) {
-    EXPECT_EQ(platform::textToBytes(QStringLiteral(" ab€")), QByteArray(" ab\x80"));
-    EXPECT_FALSE(platform::textToBytes(QStringLiteral("a\u4E2D")).has_value());
-    EXPECT_FALSE(platform::textToBytes(QStringLiteral("tab\there")).has_value());
+TEST(ByteChars, TypedTextTakesGlyphsAndTheCodePagesOwnCharacters) {
+    const struct {
+        QString typed;
+        std::optional<QByteArray> bytes;
+    } cases[] = {
+        {QStringLiteral(" ab\u20AC"), QByteArray(" ab\x80")},
+        // A byte's glyph and the code page's own character both stand for it.
+        {QStringLiteral("tab\there"), QByteArray("tab\there")},
+        {QStringLiteral("\u25CB"), QByteArray("\x09")},
+        {QStringLiteral("\r\n\u0001\u001F"), QByteArray("\r\n\x01\x1F")},
+        {QString(QChar(0)), QByteArray(1, '\0')},
+        {QStringLiteral("\u007F\u2302"), QByteArray("\x7F\x7F")},
+        {QStringLiteral("\u00AD\u2010"), QByteArray("\xAD\xAD")},
+        {QStringLiteral("\u0081\u008D\u008F\u0090\u009D"), QByteArray("\x81\x8D\x8F\x90\x9D")},
+        {QStringLiteral("\u00A0\u00FF\u0178"), QByteArray("\xA0\xFF\x9F")},
+        // C1 controls that Windows-1252 assigns stand for nothing.
+        {QStringLiteral("\u0080"), std::nullopt},
+        {QStringLiteral("\u0095"), std::nullopt},
+        {QStringLiteral("a\u4E2D"), std::nullopt},
+        {QStringLiteral("\u2591"), std::nullopt}, // the placeholder of five codes
+        {QStringLiteral("\U0001F600"), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::textToBytes(c.typed), c.bytes) << c.typed.toStdString();
 }
 
 TEST(Colors, RedIsTheLowByte) {

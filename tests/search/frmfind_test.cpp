@@ -9,6 +9,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <memory>
@@ -21,6 +22,15 @@ HistoryEntry entry(const char* mode, const char* dir, const char* matchCase, con
                    const QString& text) {
     return {QLatin1String(mode), QLatin1String(dir), QLatin1String(matchCase), QLatin1String(count),
             text};
+}
+
+// Direction and origin as two letters ("DT", "UB", "DC", "UC"), for compact tables.
+QString directionLetters(const SearchState& s) {
+    const QChar direction = s.SearchDirection == search::Direction::Up ? u'U' : u'D';
+    const QChar origin = s.SearchOrigin == search::Origin::Top      ? u'T'
+                         : s.SearchOrigin == search::Origin::Bottom ? u'B'
+                                                                    : u'C';
+    return QString(direction) + origin;
 }
 
 QStringList listTexts(const QComboBox* box) {
@@ -55,11 +65,16 @@ class FrmFindTest : public QObject {
         QTest::keyClicks(edit, text);
     }
 
+    // Opens the list with its key, Alt+Down.
+    void openList() {
+        QTest::keyClick(dialog->cbxString->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog->cbxString->view()->window()));
+    }
+
     // Picks a list entry with the mouse.
     void pick(int index) {
-        dialog->cbxString->showPopup();
+        openList();
         QAbstractItemView* view = dialog->cbxString->view();
-        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         const QRect r = view->visualRect(view->model()->index(index, 0));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
         QTRY_VERIFY(!view->isVisible());
@@ -68,9 +83,9 @@ class FrmFindTest : public QObject {
     // A search accepted earlier, so that refusals and &CANCEL can show they change nothing.
     void seedAcceptedSearch() {
         SearchState& s = state->searchState;
-        s.SearchMode = QLatin1Char('A');
-        s.SearchDirection = QLatin1Char('D');
-        s.SearchOrigin = QLatin1Char('C');
+        s.SearchMode = search::Mode::Text;
+        s.SearchDirection = search::Direction::Down;
+        s.SearchOrigin = search::Origin::Current;
         s.SearchPattern = "earlier";
         s.SearchHexText = QStringLiteral("0D0A");
         s.MatchCase = true;
@@ -83,8 +98,8 @@ class FrmFindTest : public QObject {
 
     void checkSeedKept() {
         const SearchState& s = state->searchState;
-        QCOMPARE(s.SearchMode, QLatin1Char('A'));
-        QCOMPARE(s.SearchOrigin, QLatin1Char('C'));
+        QCOMPARE(s.SearchMode, search::Mode::Text);
+        QCOMPARE(s.SearchOrigin, search::Origin::Current);
         QCOMPARE(s.SearchPattern, QByteArray("earlier"));
         QCOMPARE(s.SearchHexText, QStringLiteral("0D0A"));
         QCOMPARE(s.MatchCase, true);
@@ -219,13 +234,29 @@ class FrmFindTest : public QObject {
         QTest::newRow("0D 0A") << QStringLiteral("0D 0A") << true << odd;
         QTest::newRow("0D  0A") << QStringLiteral("0D  0A") << true << bad;
         QTest::newRow("0g") << QStringLiteral("0g") << true << bad;
-        // Text that no byte stands for: refused after the checks above.
+        // Text that no byte stands for: refused after the checks above, the
+        // character named as itself and by its code.
+        const auto noByte = [](const QString& shown, const char* code) {
+            return QStringLiteral("The character \"%1\" (U+%2) stands for no byte and cannot be "
+                                  "searched for.")
+                .arg(shown, QLatin1String(code));
+        };
         QTest::newRow("no byte for a character")
-            << QStringLiteral("ab\u4E2D") << false << QStringLiteral("\u4E2D");
+            << QStringLiteral("ab\u4E2D") << false << noByte(QStringLiteral("\u4E2D"), "4E2D");
         QTest::newRow("placeholder of unassigned codes")
-            << QStringLiteral("\u2591") << false << QStringLiteral("\u2591");
+            << QStringLiteral("\u2591") << false << noByte(QStringLiteral("\u2591"), "2591");
+        QTest::newRow("invisible character")
+            << QStringLiteral("a\u200Bb") << false << noByte(QStringLiteral("\u200B"), "200B");
         QTest::newRow("length checked before the characters")
             << QString(101, QChar(0x4E2D)) << false << tooLong;
+        // The length counts characters, not UTF-16 units.
+        const QString smiley = QStringLiteral("\U0001F600");
+        QTest::newRow("60 characters outside the BMP")
+            << smiley.repeated(60) << false << noByte(smiley, "1F600");
+        QTest::newRow("99 and one outside the BMP")
+            << QString(99, QLatin1Char('x')) + smiley << false << noByte(smiley, "1F600");
+        QTest::newRow("101 with one outside the BMP")
+            << QString(100, QLatin1Char('x')) + smiley << false << tooLong;
     }
 
     void refusedInput() {
@@ -242,10 +273,7 @@ class FrmFindTest : public QObject {
         QCOMPARE(prompts->shown.size(), std::size_t{1});
         QCOMPARE(prompts->shown[0].kind, QStringLiteral("critical"));
         QCOMPARE(prompts->shown[0].title, kTitle);
-        if (message.size() == 1) // a character of ours: the message names it
-            QVERIFY2(prompts->shown[0].text.contains(message), qPrintable(prompts->shown[0].text));
-        else
-            QCOMPARE(prompts->shown[0].text, message);
+        QCOMPARE(prompts->shown[0].text, message);
         QVERIFY(d.isVisible());
         QVERIFY(d.cbxString->hasFocus());
         QCOMPARE(state->searchState.CriteriaAccepted, false);
@@ -302,7 +330,7 @@ class FrmFindTest : public QObject {
         QVERIFY(!d.isVisible());
         const SearchState& s = state->searchState;
         QCOMPARE(s.CriteriaAccepted, true);
-        QCOMPARE(s.SearchMode, hex ? QLatin1Char('H') : QLatin1Char('A'));
+        QCOMPARE(s.SearchMode, hex ? search::Mode::Hex : search::Mode::Text);
         QCOMPARE(s.SearchPattern, pattern);
         QCOMPARE(s.SearchHexText, hexText);
         QCOMPARE(s.MatchCase, matchCase);
@@ -314,6 +342,156 @@ class FrmFindTest : public QObject {
         QCOMPARE(first.SearchText, recorded);
         QCOMPARE(first.Mode, hex ? QStringLiteral("H") : QStringLiteral("A"));
         QCOMPARE(first.CaseFlag, caseTicked && !hex ? QStringLiteral("Y") : QStringLiteral("N"));
+    }
+
+    // Pasted text: each byte's glyph and the code page's own character for
+    // it both stand for the byte.
+    void pastedCodePageCharacters_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QByteArray>("pattern");
+        QTest::newRow("TAB") << QStringLiteral("a\tb")
+                             << QByteArray("a\x09"
+                                           "b");
+        QTest::newRow("glyph of 09") << QStringLiteral("a\u25CBb")
+                                     << QByteArray("a\x09"
+                                                   "b");
+        QTest::newRow("U+007F") << QStringLiteral("\u007F") << QByteArray("\x7F");
+        QTest::newRow("soft hyphen") << QStringLiteral("co\u00ADop") << QByteArray("co\xADop");
+        QTest::newRow("unassigned codes") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D")
+                                          << QByteArray("\x81\x8D\x8F\x90\x9D");
+    }
+
+    void pastedCodePageCharacters() {
+        QFETCH(QString, pasted);
+        QFETCH(QByteArray, pattern);
+        frmFind& d = open();
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(d.cbxString->currentText(), pasted);
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Return);
+        QVERIFY2(prompts->shown.empty(),
+                 qPrintable(prompts->shown.empty() ? QString() : prompts->shown[0].text));
+        QCOMPARE(state->searchState.SearchPattern, pattern);
+        QCOMPARE(state->searchHistory[0].SearchText, pasted);
+    }
+
+    // A typed text that equals an older history entry is searched with the
+    // options shown, however the typing ends; the entry's own options come
+    // back only when it is picked from the list.
+    void typedHistoryTextKeepsTheOptionsShown_data() {
+        QTest::addColumn<QString>("finish");
+        QTest::addColumn<bool>("optionsFirst");
+        for (const char* finish : {"Enter", "click OK", "Tab, click OK", "Alt+O"}) {
+            QTest::newRow(qPrintable(QStringLiteral("options, type, %1").arg(finish)))
+                << QString::fromLatin1(finish) << true;
+            QTest::newRow(qPrintable(QStringLiteral("type, options, %1").arg(finish)))
+                << QString::fromLatin1(finish) << false;
+        }
+    }
+
+    void typedHistoryTextKeepsTheOptionsShown() {
+        QFETCH(QString, finish);
+        QFETCH(bool, optionsFirst);
+        state->searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("xyz"));
+        state->searchHistory[1] = entry("A", "TD", "N", "N", QStringLiteral("abc"));
+        state->fileSession.FileSize = 5000;
+        state->PageStart = 481;
+        frmFind& d = open();
+        QLineEdit* edit = d.cbxString->lineEdit();
+        const auto chooseOptions = [&] {
+            QTest::mouseClick(d.optCurUp, Qt::LeftButton);
+            QTest::mouseClick(d.chkCount, Qt::LeftButton);
+        };
+        if (optionsFirst)
+            chooseOptions();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        if (!optionsFirst)
+            chooseOptions();
+        if (finish == QLatin1String("Enter")) {
+            QTest::keyClick(edit, Qt::Key_Return);
+        } else if (finish == QLatin1String("Alt+O")) {
+            // Through the window, where mnemonics are looked up.
+            QTest::keyClick(d.windowHandle(), Qt::Key_O, Qt::AltModifier);
+        } else {
+            if (finish.startsWith(QLatin1String("Tab")))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+        }
+        QTRY_COMPARE(d.result(), int(QDialog::Accepted)); // a mnemonic clicks a moment later
+        const SearchState& s = state->searchState;
+        QCOMPARE(s.SearchPattern, QByteArray("abc"));
+        QCOMPARE(s.SearchDirection, search::Direction::Up);
+        QCOMPARE(s.SearchOrigin, search::Origin::Current);
+        QCOMPARE(s.BlockStart, 481);
+        QVERIFY(s.CountMode);
+        QCOMPARE(historyTexts(state->searchHistory), (QStringList{"abc", "xyz"}));
+        QCOMPARE(state->searchHistory[0].Direction, QStringLiteral("CU"));
+        QCOMPARE(state->searchHistory[0].CountFlag, QStringLiteral("Y"));
+    }
+
+    // Picking an entry from the list, with the mouse or the arrow keys,
+    // brings back its options.
+    void pickingFromTheListRestoresOptions_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("mouse in the list") << "mouse";
+        QTest::newRow("arrow keys in the list") << "list keys";
+        QTest::newRow("arrow key on the closed box") << "box key";
+    }
+
+    void pickingFromTheListRestoresOptions() {
+        QFETCH(QString, how);
+        state->searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("xyz"));
+        state->searchHistory[1] = entry("A", "BU", "Y", "Y", QStringLiteral("abc"));
+        frmFind& d = open();
+        QLineEdit* edit = d.cbxString->lineEdit();
+        if (how == QLatin1String("box key")) {
+            QTest::keyClick(edit, Qt::Key_Down);
+        } else if (how == QLatin1String("mouse")) {
+            pick(1);
+        } else {
+            openList();
+            QAbstractItemView* view = d.cbxString->view();
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+            QTRY_VERIFY(!view->isVisible());
+        }
+        QCOMPARE(d.cbxString->currentText(), QStringLiteral("abc"));
+        QVERIFY(d.optBotUp->isChecked());
+        QVERIFY(d.chkCase->isChecked());
+        QVERIFY(d.chkCount->isChecked());
+    }
+
+    // A history entry whose direction is none of the four keeps the
+    // direction shown; with none shown (at the load) Top Down stands in.
+    void unknownStoredDirection_data() {
+        QTest::addColumn<QString>("before"); // the button clicked before the pick; empty: at load
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("at load") << QString() << "optTopDn";
+        QTest::newRow("after Bottom Up") << "optBotUp"
+                                         << "optBotUp";
+        QTest::newRow("after Current Down") << "optCurDn"
+                                            << "optCurDn";
+    }
+
+    void unknownStoredDirection() {
+        QFETCH(QString, before);
+        QFETCH(QString, shown);
+        auto& h = state->searchHistory;
+        h[0] = entry("A", before.isEmpty() ? "ZZ" : "CU", "N", "N", QStringLiteral("first"));
+        h[1] = entry("H", "??", "N", "Y", QStringLiteral("0D0A"));
+        frmFind& d = open();
+        if (!before.isEmpty()) {
+            QTest::mouseClick(d.findChild<QRadioButton*>(before), Qt::LeftButton);
+            pick(1);
+            QVERIFY(d.optHex->isChecked() && d.chkCount->isChecked());
+        }
+        QVERIFY(d.findChild<QRadioButton*>(shown)->isChecked());
+        int checked = 0;
+        for (auto* b : {d.optTopDn, d.optBotUp, d.optCurDn, d.optCurUp})
+            checked += b->isChecked();
+        QCOMPARE(checked, 1);
     }
 
     void firstBlock_data() {
@@ -350,7 +528,7 @@ class FrmFindTest : public QObject {
         d.cbxString->setEditText(QStringLiteral("x"));
         d.cmdOK->click();
         const SearchState& s = state->searchState;
-        QCOMPARE(QString(s.SearchDirection) + s.SearchOrigin, directionOrigin);
+        QCOMPARE(directionLetters(s), directionOrigin);
         QCOMPARE(s.BlockStart, blockStart);
         QCOMPARE(s.CountMode, count);
     }
@@ -437,10 +615,10 @@ class FrmFindTest : public QObject {
         for (auto* b : {d.optTopDn, d.optBotUp, d.optCurDn, d.optCurUp})
             QVERIFY(!b->isEnabled());
 
-        // An unknown direction code still leaves a direction chosen.
+        // An unknown direction code keeps the direction shown.
         pick(2);
-        QVERIFY(d.optTopDn->isChecked());
-        QVERIFY(d.optTopDn->isEnabled());
+        QVERIFY(d.optBotUp->isChecked());
+        QVERIFY(d.optBotUp->isEnabled());
         QVERIFY(!d.chkCase->isChecked() && !d.chkCount->isChecked());
 
         // Restoring options leaves the text alone.

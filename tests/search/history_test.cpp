@@ -7,12 +7,14 @@
 
 namespace {
 
-SearchOptions options(const char* mode, const char* dir, const char* matchCase, const char* count) {
-    return {QLatin1String(mode), QLatin1String(dir), QLatin1String(matchCase),
-            QLatin1String(count)};
+using search::DirectionChoice;
+using search::Mode;
+
+SearchOptions options(Mode mode, std::optional<DirectionChoice> dir, bool matchCase, bool count) {
+    return {mode, dir, matchCase, count};
 }
 
-const SearchOptions kPlain = options("A", "TD", "N", "N");
+const SearchOptions kPlain = options(Mode::Text, DirectionChoice::TopDown, false, false);
 
 SearchHistory emptyHistory() {
     SearchHistory h;
@@ -60,7 +62,8 @@ TEST(SearchHistory, RecordingOrdersTheSlots) {
 
 TEST(SearchHistory, ARepeatedTextTakesTheNewOptionsAndTheOldSlotOneMovesToItsPlace) {
     SearchHistory h = recorded({"c", "b", "a"}); // a, b, c
-    history::recordSearch(h, QStringLiteral("c"), options("H", "CU", "N", "Y"));
+    history::recordSearch(h, QStringLiteral("c"),
+                          options(Mode::Hex, DirectionChoice::CurrentUp, false, true));
     EXPECT_EQ(h[0].SearchText, "c");
     EXPECT_EQ(h[0].Mode, "H");
     EXPECT_EQ(h[0].Direction, "CU");
@@ -75,8 +78,9 @@ TEST(SearchHistory, ARepeatedTextTakesTheNewOptionsAndTheOldSlotOneMovesToItsPla
 
 TEST(SearchHistory, NoChosenDirectionKeepsTheSlotsDirection) {
     SearchHistory h = emptyHistory();
-    history::recordSearch(h, QStringLiteral("x"), options("A", "BU", "Y", "N"));
-    history::recordSearch(h, QStringLiteral("x"), options("A", "", "N", "N"));
+    history::recordSearch(h, QStringLiteral("x"),
+                          options(Mode::Text, DirectionChoice::BottomUp, true, false));
+    history::recordSearch(h, QStringLiteral("x"), options(Mode::Text, std::nullopt, false, false));
     EXPECT_EQ(h[0].Direction, "BU");
     EXPECT_EQ(h[0].CaseFlag, "N");
 }

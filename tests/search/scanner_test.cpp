@@ -2,6 +2,7 @@
 #include "search/scanner.h"
 #include "search/scanner_steps.h"
 
+#include "platform/fileaccess.h"
 #include "tests/fixtures.h"
 #include "tests/reference_search.h"
 
@@ -30,7 +31,7 @@ SearchState runState(SearchState s) {
 
 struct Recorded {
     ScanResult result;
-    int lastShown = -1;
+    std::vector<int> shown;
     int yields = 0;
 };
 
@@ -45,19 +46,19 @@ Recorded scan(SearchState& s, const QString& path, std::int32_t size,
             onYield(s, r.yields);
     };
     hooks.showPercent = [&](int p) {
-        r.lastShown = p;
+        r.shown.push_back(p);
         if (onShow)
             onShow(p);
     };
-    r.result = ScanFile(s, path, size, hooks);
+    r.result = ScanFile(s, s, path, size, hooks);
     return r;
 }
 
 SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, bool count,
                      std::int32_t blockStart) {
     SearchState s;
-    s.SearchMode = u'A';
-    s.SearchDirection = QChar::fromLatin1(direction);
+    s.SearchMode = search::Mode::Text;
+    s.SearchDirection = direction == 'U' ? search::Direction::Up : search::Direction::Down;
     s.SearchPattern = pattern;
     s.MatchCase = matchCase;
     s.CountMode = count;
@@ -86,7 +87,7 @@ void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) 
     EXPECT_EQ(s.MatchFound, want.state.MatchFound);
     EXPECT_EQ(s.OccurrenceCount, want.state.OccurrenceCount);
     EXPECT_EQ(s.LastPercent, want.state.LastPercent);
-    EXPECT_EQ(got.lastShown, want.lastShown);
+    EXPECT_EQ(got.shown, want.shown);
 }
 
 // Every origin, both directions, with and without case and counting; after a
@@ -215,7 +216,8 @@ TEST(Scanner, EdgeCasesOfBlocks) {
         EXPECT_EQ(s.OccurrenceCount, c.occurrences);
         EXPECT_EQ(s.MatchFound, c.end == ScanEnd::Found);
         if (c.end == ScanEnd::EndOfData) {
-            EXPECT_EQ(got.lastShown, 100);
+            ASSERT_FALSE(got.shown.empty());
+            EXPECT_EQ(got.shown.back(), 100);
         }
     }
 }
@@ -244,9 +246,11 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
         SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.HitPosition = c.hit;
         SearchState first = s;
-        EXPECT_EQ(AdvancePosition(s, c.size), c.windowStart) << c.direction << c.hit;
+        EXPECT_EQ(AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
+            << c.direction << c.hit;
         EXPECT_EQ(s.BlockStart, c.nextBlock) << c.direction << c.hit;
-        EXPECT_EQ(FirstWindowStart(first, c.size), c.windowStart) << c.direction << c.hit;
+        EXPECT_EQ(FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
+            << c.direction << c.hit;
         EXPECT_EQ(first.BlockStart, c.nextBlock);
     }
 }
@@ -263,7 +267,8 @@ TEST(Scanner, FirstWindowOfANewSearch) {
     };
     for (const Case& c : cases) {
         SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
-        EXPECT_EQ(FirstWindowStart(s, c.size), c.windowStart) << c.direction << c.blockStart;
+        EXPECT_EQ(FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
+            << c.direction << c.blockStart;
         EXPECT_EQ(s.BlockStart, c.blockStart);
     }
 }
@@ -287,24 +292,24 @@ TEST(Scanner, ProgressAndMessages) {
         SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.LastPercent = -1;
         int shown = -1;
-        UpdateProgress(s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, c.percent) << c.direction << c.blockStart;
         EXPECT_EQ(s.LastPercent, c.percent);
         shown = -1;
-        UpdateProgress(s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, -1) << "shown again without a change";
     }
 
     SearchState s = criteria('D', "x", true, false, 1);
-    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached.");
-    s.SearchDirection = u'U';
-    EXPECT_EQ(endOfDataMessage(s), "Top of data reached.");
+    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached.");
+    s.SearchDirection = search::Direction::Up;
+    EXPECT_EQ(endOfDataMessage(s, s), "Top of data reached.");
     s.CountMode = true;
     s.OccurrenceCount = 3;
-    EXPECT_EQ(endOfDataMessage(s), "Top of data reached. Count = 3");
-    s.SearchDirection = u'D';
+    EXPECT_EQ(endOfDataMessage(s, s), "Top of data reached. Count = 3");
+    s.SearchDirection = search::Direction::Down;
     s.OccurrenceCount = 0;
-    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached. Count = 0");
+    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached. Count = 0");
 }
 
 // The largest file: sums of byte numbers pass 2^31-1 on its last page.
@@ -319,13 +324,13 @@ TEST(Scanner, LargestFileLastPage) {
     EXPECT_EQ(s.BlockStart, lastPage);
     EXPECT_EQ(s.LastPercent, 1);
 
-    s.SearchDirection = u'D'; // FIND NEXT downward from the last byte
+    s.SearchDirection = search::Direction::Down; // FIND NEXT downward from the last byte
     s = runState(s);
     got = scan(s, path, kMax);
     EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
     EXPECT_EQ(s.HitPosition, kMax); // no block was scanned
     EXPECT_EQ(s.BlockStart, kMax);
-    EXPECT_EQ(endOfDataMessage(s), "Bottom of data reached.");
+    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached.");
 }
 
 TEST(Scanner, CancelStopsBetweenBlocksWithTheirCount) {
@@ -395,6 +400,49 @@ TEST(Scanner, MemoryDoesNotGrowWithTheFile) {
     }
 }
 
+// The bar shows each whole percentage as its first block comes up, also on
+// files that the scanner reads and searches in one piece.
+TEST(Scanner, BarFollowsEveryWholePercent) {
+    FixtureDir dir;
+    for (int size : {16'000, 31'999, 200'000})
+        for (char direction : {'D', 'U'}) {
+            SCOPED_TRACE(testing::Message() << size << direction);
+            const QByteArray file(size, '.');
+            const QString path = dir.file("dots.bin", file);
+            SearchState s = runState(criteria(direction, "x", true, false,
+                                              direction == 'D' ? 1 : (size - 1) / 160 * 160 + 1));
+            const Outcome want = reference::run(s, file);
+            const Recorded got = scan(s, path, size);
+            EXPECT_EQ(got.shown, want.shown);
+            EXPECT_GE(got.shown.size(), 100u);
+        }
+}
+
+// The event loop gets a turn before the end of the data is taken as
+// reached: a Cancel clicked during the last blocks is seen there.
+TEST(Scanner, TurnBeforeTheEndOfData) {
+    FixtureDir dir;
+    const QByteArray file(1000, 'a');
+    const QString path = dir.file("short.bin", file);
+    for (char direction : {'D', 'U'})
+        for (bool count : {false, true})
+            for (bool cancel : {false, true}) {
+                SCOPED_TRACE(testing::Message() << direction << count << cancel);
+                SearchState s =
+                    runState(criteria(direction, "b", true, count, direction == 'D' ? 1 : 961));
+                const std::int64_t pastEnd = direction == 'D' ? 1121 : -159;
+                const Outcome want = reference::run(s, file, cancel ? pastEnd : 0);
+                // The first turn comes before the first block; all blocks
+                // are searched in one piece; the second turn comes at the end.
+                const Recorded got = scan(s, path, 1000, [&](SearchState& st, int n) {
+                    st.CancelRequested = cancel && n == 2;
+                });
+                EXPECT_EQ(got.yields, 2);
+                EXPECT_EQ(got.result.end, cancel ? ScanEnd::Cancelled : ScanEnd::EndOfData);
+                expectSame(want, got, s);
+            }
+}
+
 TEST(Scanner, FileThatCannotBeRead) {
     FixtureDir dir;
     const QString path = dir.file("gone.bin", "abc");
@@ -436,7 +484,7 @@ TEST(Scanner, FileShrinkingDuringTheRun) {
                 EXPECT_EQ(s.HitPosition, c.needleAt);
             } else {
                 EXPECT_FALSE(s.MatchFound);
-                EXPECT_FALSE(got.result.error.isEmpty());
+                EXPECT_EQ(got.result.error, platform::kShorterThanSelected);
                 EXPECT_LE(s.BlockStart, direction == 'U' ? 1'999'841 : c.truncateTo + 1);
             }
         }

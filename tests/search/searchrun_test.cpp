@@ -228,14 +228,27 @@ class SearchRunTest : public QObject, MainWindowSession {
         checkIdle(false);
     }
 
+    // A file removed or shrunk since its selection: one critical message
+    // that names it and says why, as a sentence of its own.
+    void unreadableFileIsReported_data() {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed") << true << QStringLiteral("No such file or directory");
+        QTest::newRow("shrunk") << false
+                                << QStringLiteral("the file is shorter than when it was selected");
+    }
+
     void unreadableFileIsReported() {
+        QFETCH(bool, removed);
+        QFETCH(QString, reason);
         const QString path = dir->file(QStringLiteral("gone.bin"), QByteArray(400, 'a'));
         open(path);
-        QVERIFY(QFile::remove(path));
+        QVERIFY(removed ? QFile::remove(path) : QFile::resize(path, 100));
         find({QStringLiteral("b")});
-        QCOMPARE(fakes->prompts.shown.size(), std::size_t{1});
-        QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
-        QVERIFY(fakes->prompts.shown[0].text.contains(path));
+        QCOMPARE(messages(),
+                 QStringList{QStringLiteral("critical|TARVO  1.01|The file \"%1\" could not be "
+                                            "searched: %2.")
+                                 .arg(path, reason)});
         checkIdle(false);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/bytechars.h"
 #include "platform/colorchooser.h"
 #include "settings/settingsstore.h"
+#include "tests/fixtures.h"
 #include "tests/settings/store_samples.h"
 
 #include <QDir>
@@ -12,8 +13,10 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace settings;
 
@@ -108,16 +111,19 @@ TEST(HistoryValue, LoadedSlotsCloseGapsAndDropRepeatedTexts) {
         EXPECT_TRUE(sameEntry(history[i], emptyHistoryEntry())) << i;
 }
 
-// Each test gets its own settings folder. QSettings takes the user folder from
-// XDG_CONFIG_HOME once per process, so the per-test folder is also handed to
-// it with setPath; child processes find the folder through XDG_CONFIG_HOME.
+// Each test gets its own settings folder through XDG_CONFIG_HOME, in this
+// process and in its child processes.
 class StoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
         ASSERT_EQ(settingsFileName(), iniPath());
+    }
+
+    static void load(AppState& state) {
+        QString error;
+        ASSERT_TRUE(LoadSettings(state, &error)) << error.toStdString();
     }
 
     QString iniPath() const { return dir.path() + QStringLiteral("/vornsys/vornsys.ini"); }
@@ -157,7 +163,7 @@ class StoreTest : public ::testing::Test {
 
 TEST_F(StoreTest, FirstStartWritesTheColourDefaultsAndNoHistory) {
     AppState state;
-    LoadSettings(state);
+    load(state);
     EXPECT_EQ(state.BackgroundColor, 12632256);
     EXPECT_EQ(state.TextColor, 0);
     for (const HistoryEntry& e : state.searchHistory)
@@ -185,7 +191,7 @@ TEST_F(StoreTest, UnusableColourIsReplacedByItsDefault) {
     for (const auto& c : cases) {
         writeFile(QByteArray("[xr]\nBackround=12632256\nText=") + c.stored + "\n");
         AppState state;
-        LoadSettings(state);
+        load(state);
         EXPECT_EQ(state.TextColor, c.loaded) << c.stored;
         EXPECT_EQ(stored().value(QStringLiteral("Text")), QString::fromLatin1(c.afterLoad))
             << c.stored;
@@ -196,7 +202,7 @@ TEST_F(StoreTest, UnusableColourIsReplacedByItsDefault) {
 
 TEST_F(StoreTest, TwelveSearchesKeepTheLastTen) {
     AppState state;
-    LoadSettings(state);
+    load(state);
     // Recorded the way the history does: each new text enters at slot 1.
     for (int n = 1; n <= 12; ++n) {
         std::move_backward(state.searchHistory.begin(), state.searchHistory.end() - 1,
@@ -218,7 +224,7 @@ TEST_F(StoreTest, TwelveSearchesKeepTheLastTen) {
 TEST_F(StoreTest, StoredGapsCloseAtLoadAndNoKeyIsRemoved) {
     writeFile("[xr]\nBackround=1\nText=2\nF1=HBUNN\nF3=ACDYNthird\nF4=ATDNNfourth\n");
     AppState state;
-    LoadSettings(state);
+    load(state);
     EXPECT_TRUE(sameEntry(state.searchHistory[0], entry("H", "BU", "N", "N", QString())));
     EXPECT_TRUE(
         sameEntry(state.searchHistory[1], entry("A", "CD", "Y", "N", QStringLiteral("third"))));
@@ -238,7 +244,7 @@ TEST_F(StoreTest, StoredGapsCloseAtLoadAndNoKeyIsRemoved) {
 
     // The old "F4" is still there, but its text is already listed.
     AppState again;
-    LoadSettings(again);
+    load(again);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(sameEntry(again.searchHistory[i], state.searchHistory[i])) << i;
     EXPECT_TRUE(again.searchHistory[3].isEmpty());
@@ -300,7 +306,7 @@ TEST_F(StoreTest, DamagedOrForeignFileNeverStopsLoadOrSave) {
         SCOPED_TRACE(index++);
         writeFile(content);
         AppState state;
-        LoadSettings(state);
+        load(state);
         // Whatever was read, a save replaces it with values that load whole.
         QString error;
         ASSERT_TRUE(SaveSettings(written, &error)) << error.toStdString();
@@ -310,35 +316,143 @@ TEST_F(StoreTest, DamagedOrForeignFileNeverStopsLoadOrSave) {
 }
 
 TEST_F(StoreTest, UnwritableStoreFailsTheSaveWithAReason) {
+    // A file where the store's folder should be.
+    QFile blocker(dir.path() + QStringLiteral("/vornsys"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    AppState state;
+    load(state);
+    EXPECT_EQ(state.BackgroundColor, 12632256);
+    EXPECT_EQ(state.TextColor, 0);
+    state.searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("kept"));
+    QString error;
+    EXPECT_FALSE(SaveSettings(state, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("is not a folder"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(iniPath())) << error.toStdString();
+}
+
+// Anything but a regular file in place of the store: reading a FIFO would
+// wait for ever and reading /dev/zero would never end, and a write would
+// replace the node. A whole session in a child process (which would hang
+// there) uses the defaults, says why at the load and at the save, and leaves
+// the node as it was.
+TEST_F(StoreTest, NoRegularFileInPlaceOfTheStoreIsNeitherReadNorWritten) {
+    const QString fifo = dir.path() + QStringLiteral("/elsewhere.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString missing = dir.path() + QStringLiteral("/missing.ini");
+    const QString zero = linkableDevice(dir.path(), QStringLiteral("zero"));
+    const QString null = linkableDevice(dir.path(), QStringLiteral("null"));
+    ASSERT_FALSE(zero.isEmpty() || null.isEmpty()) << "no device node could be made";
     const struct {
-        const char* blocker; // made a file or a folder, in the way of the store
-        bool asFolder;
-        const char* reason;
+        const char* name;
+        std::function<bool(const QString&)> make;
+        QString what;
     } cases[] = {
-        {"/vornsys", false, "is not a folder"},
-        {"/vornsys/vornsys.ini", true, "is not a file"},
+        {"FIFO",
+         [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; },
+         QStringLiteral("a named pipe (FIFO)")},
+        {"link to a device (zero)", [&](const QString& p) { return QFile::link(zero, p); },
+         QStringLiteral("a link to \"%1\", which is a device").arg(zero)},
+        {"link to a device (null)", [&](const QString& p) { return QFile::link(null, p); },
+         QStringLiteral("a link to \"%1\", which is a device").arg(null)},
+        {"link to a FIFO", [&](const QString& p) { return QFile::link(fifo, p); },
+         QStringLiteral("a link to \"%1\", which is a named pipe (FIFO)").arg(fifo)},
+        {"link to nothing", [&](const QString& p) { return QFile::link(missing, p); },
+         QStringLiteral("a link to \"%1\", which leads to no file").arg(missing)},
+        {"folder", [](const QString& p) { return QDir().mkpath(p); }, QStringLiteral("a folder")},
     };
+    AppState defaults;
+    defaults.searchHistory.fill(emptyHistoryEntry());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.blocker);
+        SCOPED_TRACE(c.name);
         QDir(dir.path() + QStringLiteral("/vornsys")).removeRecursively();
-        QFile::remove(dir.path() + QStringLiteral("/vornsys"));
-        const QString blocker = dir.path() + QString::fromLatin1(c.blocker);
-        if (c.asFolder) {
-            ASSERT_TRUE(QDir().mkpath(blocker));
-        } else {
-            QFile file(blocker);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
-        AppState state;
-        LoadSettings(state);
-        EXPECT_EQ(state.BackgroundColor, 12632256);
-        EXPECT_EQ(state.TextColor, 0);
-        state.searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("kept"));
-        QString error;
-        EXPECT_FALSE(SaveSettings(state, &error));
-        EXPECT_TRUE(error.contains(QString::fromLatin1(c.reason))) << error.toStdString();
-        EXPECT_TRUE(error.contains(iniPath())) << error.toStdString();
+        ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/vornsys")));
+        ASSERT_TRUE(c.make(iniPath()));
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(iniPath()).constData(), &before), 0);
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
+        child.setProcessEnvironment(env);
+        child.start(QStringLiteral(TARVO_STORE_CHILD), {QStringLiteral("session")});
+        ASSERT_TRUE(child.waitForFinished(15000)) << "the session hangs";
+        EXPECT_EQ(child.exitCode(), 0);
+        EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).toStdString(),
+                  store_samples::dumpState(defaults).toStdString());
+        const QString reason = QStringLiteral("The settings file \"%1\" is %2, not a regular "
+                                              "file. It is neither read nor written, and the "
+                                              "default settings are used.")
+                                   .arg(iniPath(), c.what);
+        EXPECT_EQ(QString::fromUtf8(child.readAllStandardError()).toStdString(),
+                  (QStringLiteral("load: ") + reason + QStringLiteral("\nsave: ") + reason +
+                   QLatin1Char('\n'))
+                      .toStdString());
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(iniPath()).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(QDir(dir.path() + QStringLiteral("/vornsys"))
+                      .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                  QStringList{QStringLiteral("vornsys.ini")});
     }
+}
+
+// A link to a regular file is the store itself, read and written through the link.
+TEST_F(StoreTest, LinkToARegularFileIsTheStore) {
+    const QString target = dir.path() + QStringLiteral("/kept.ini");
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[xr]\nBackround=255\nText=1\nF1=ACDYNlinked\n");
+    }
+    ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/vornsys")));
+    ASSERT_TRUE(QFile::link(target, iniPath()));
+    AppState state;
+    load(state);
+    EXPECT_EQ(state.BackgroundColor, 255);
+    EXPECT_TRUE(
+        sameEntry(state.searchHistory[0], entry("A", "CD", "Y", "N", QStringLiteral("linked"))));
+    state.TextColor = 7;
+    QString error;
+    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    EXPECT_EQ(stored().value(QStringLiteral("Text")), QStringLiteral("7"));
+}
+
+// Only the user's own file counts: neither the system-wide files
+// ($XDG_CONFIG_DIRS, /etc/xdg) nor the organisation's file beside the
+// user's folder are read, and a colour missing from the user's file is
+// written there.
+TEST_F(StoreTest, OnlyTheUsersOwnFileIsRead) {
+    QTemporaryDir system;
+    ASSERT_TRUE(system.isValid());
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(system.path()));
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, system.path());
+    const auto put = [](const QString& fileName, const QByteArray& content) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(fileName).absolutePath()));
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    };
+    put(system.path() + QStringLiteral("/vornsys/vornsys.ini"),
+        "[xr]\nBackround=255\nText=65280\nF1=ATDNNsystem-wide\n");
+    put(system.path() + QStringLiteral("/vornsys.ini"), "[xr]\nF2=ATDNNsystem organisation\n");
+    put(dir.path() + QStringLiteral("/vornsys.ini"), "[xr]\nText=5\nF1=ATDNNorganisation\n");
+    writeFile("[xr]\nF3=ABUNNown\n");
+
+    AppState state;
+    load(state);
+    EXPECT_EQ(state.BackgroundColor, 12632256);
+    EXPECT_EQ(state.TextColor, 0);
+    EXPECT_TRUE(
+        sameEntry(state.searchHistory[0], entry("A", "BU", "N", "N", QStringLiteral("own"))));
+    EXPECT_TRUE(state.searchHistory[1].isEmpty());
+    const QMap<QString, QString> expected{{QStringLiteral("Backround"), QStringLiteral("12632256")},
+                                          {QStringLiteral("Text"), QStringLiteral("0")},
+                                          {QStringLiteral("F3"), QStringLiteral("ABUNNown")}};
+    EXPECT_EQ(stored(), expected);
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("/etc/xdg"));
+    qunsetenv("XDG_CONFIG_DIRS");
 }
 
 TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
@@ -375,7 +489,7 @@ TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
     int loads = 0;
     while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
         AppState state;
-        LoadSettings(state);
+        load(state);
         expectWhole(store_samples::dumpState(state));
         ++loads;
         a.waitForFinished(5);

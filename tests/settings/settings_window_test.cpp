@@ -7,6 +7,7 @@
 #include "settings/frmopt.h"
 #include "settings/settingsstore.h"
 #include "tests/fakes.h"
+#include "tests/fixtures.h"
 #include "view/byteview.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -293,6 +295,46 @@ class SettingsWindowTest : public QObject {
         QVERIFY(fakes->prompts.shown.empty());
     }
 
+    // Stored colours outside 24 bits: the pending choice is the stored value,
+    // so opening and EXIT asks nothing, and a cancelled pick gives back the
+    // colour in force exactly.
+    void coloursOutsideTwentyFourBits_data() {
+        QTest::addColumn<std::int32_t>("background");
+        QTest::addColumn<std::int32_t>("text");
+        QTest::newRow("Backround=-1") << -1 << 0;
+        QTest::newRow("Text=16777216") << kGrey << 16777216;
+        QTest::newRow("both at the ends of 32 bits")
+            << std::numeric_limits<std::int32_t>::min() << std::numeric_limits<std::int32_t>::max();
+    }
+
+    void coloursOutsideTwentyFourBits() {
+        QFETCH(std::int32_t, background);
+        QFETCH(std::int32_t, text);
+        state->BackgroundColor = background;
+        state->TextColor = text;
+        {
+            const auto dlg = openOptions();
+            dlg->show();
+            QVERIFY(!dlg->choiceChanged());
+            QTest::mouseClick(dlg->cmdExit, Qt::LeftButton);
+            QVERIFY(!dlg->isVisible());
+        }
+        const auto dlg = openOptions();
+        dlg->show();
+        fakes->colors.next = {kRed, -1, -1};
+        QTest::mouseClick(dlg->cmdText, Qt::LeftButton);
+        QCOMPARE(dlg->sampleText(), kRed);
+        QTest::mouseClick(dlg->cmdText, Qt::LeftButton);      // cancelled
+        QTest::mouseClick(dlg->cmdBackround, Qt::LeftButton); // cancelled
+        QCOMPARE(dlg->sampleText(), text);
+        QCOMPARE(dlg->sampleBackground(), background);
+        QTest::mouseClick(dlg->cmdExit, Qt::LeftButton);
+        QVERIFY(fakes->prompts.shown.empty());
+        QVERIFY(!QFile::exists(settings::settingsFileName()));
+        QCOMPARE(state->BackgroundColor, background);
+        QCOMPARE(state->TextColor, text);
+    }
+
     void choosingTheColourInForceIsNoChange() {
         const auto dlg = openOptions();
         fakes->colors.next = {0, kGrey};
@@ -346,6 +388,33 @@ class SettingsWindowTest : public QObject {
         window.close();
         QCOMPARE(stored(), colours);
         QVERIFY(fakes->prompts.shown.empty());
+    }
+
+    // A store that is no regular file: one critical message at the load, the
+    // defaults in the view, nothing more at the close, the link left as it was.
+    void storeThatIsNoFileIsReportedOnceAndLeftAlone() {
+        QVERIFY(QDir().mkpath(storeFolder()));
+        QTemporaryDir devices;
+        const QString device = linkableDevice(devices.path(), QStringLiteral("null"));
+        QVERIFY(!device.isEmpty());
+        QVERIFY(QFile::link(device, settings::settingsFileName()));
+        state->BackgroundColor = kRed;
+        frmMain window(*state, fakes->services);
+        window.Form_Load();
+        QCOMPARE(fakes->prompts.shown.size(), std::size_t{1});
+        const Prompt shown = fakes->prompts.shown.front();
+        QCOMPARE(shown.kind, QStringLiteral("critical"));
+        QCOMPARE(shown.title, window.windowTitle());
+        QCOMPARE(shown.text, settings::storeRefusal(settings::settingsFileName()));
+        QVERIFY(shown.text.contains(device));
+        QCOMPARE(window.txtHex->palette().color(QPalette::Base), QColor(192, 192, 192));
+        window.show();
+        window.close();
+        QCOMPARE(fakes->prompts.shown.size(), std::size_t{1});
+        const QFileInfo link(settings::settingsFileName());
+        QVERIFY(link.isSymLink());
+        QCOMPARE(link.symLinkTarget(), device);
+        QVERIFY(QFileInfo(device).exists() && !QFileInfo(device).isFile());
     }
 
     void mainWindowReportsAStoreItCannotWriteAndStillCloses() {

@@ -2,6 +2,8 @@
 // program would, or loads the store afresh and prints what it read.
 //   store_child save TAG COUNT   saves writerState(TAG) COUNT times
 //   store_child dump             loads and prints dumpState()
+//   store_child session          loads, saves what it loaded, prints dumpState();
+//                                a refused load or save is told on stderr
 #include "tests/settings/store_samples.h"
 
 #include <QCoreApplication>
@@ -22,13 +24,19 @@ int main(int argc, char* argv[]) {
         }
         return 0;
     }
-    if (args.size() == 2 && args[1] == QLatin1String("dump")) {
+    if (args.size() == 2 &&
+        (args[1] == QLatin1String("dump") || args[1] == QLatin1String("session"))) {
         AppState state;
-        LoadSettings(state);
+        QString error;
+        if (!LoadSettings(state, &error))
+            std::fprintf(stderr, "load: %s\n", qPrintable(error));
+        // A whole session: what was loaded is saved again, as at the close.
+        if (args[1] == QLatin1String("session") && !SaveSettings(state, &error))
+            std::fprintf(stderr, "save: %s\n", qPrintable(error));
         const QByteArray out = store_samples::dumpState(state).toUtf8();
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
         return 0;
     }
-    std::fprintf(stderr, "usage: store_child save TAG COUNT | dump\n");
+    std::fprintf(stderr, "usage: store_child save TAG COUNT | dump | session\n");
     return 2;
 }

@@ -1,0 +1,136 @@
+#include "search/criteria.h"
+
+#include "platform/bytechars.h"
+
+#include <QList>
+#include <algorithm>
+
+namespace search {
+
+const DirectionRow& directionRow(DirectionChoice choice) {
+    return *std::find_if(kDirections.begin(), kDirections.end(),
+                         [&](const DirectionRow& row) { return row.choice == choice; });
+}
+
+QString storedMode(Mode mode) {
+    return mode == Mode::Text ? QStringLiteral("A") : QStringLiteral("H");
+}
+
+Mode modeFromStored(const QString& code) {
+    return code == QLatin1String("A") ? Mode::Text : Mode::Hex;
+}
+
+QString storedDirection(DirectionChoice choice) {
+    return directionRow(choice).storedCode;
+}
+
+std::optional<DirectionChoice> directionFromStored(const QString& code) {
+    for (const DirectionRow& row : kDirections)
+        if (code == row.storedCode)
+            return row.choice;
+    return std::nullopt;
+}
+
+QString storedFlag(bool ticked) {
+    return ticked ? QStringLiteral("Y") : QStringLiteral("N");
+}
+
+bool flagFromStored(const QString& code) {
+    return code == QLatin1String("Y");
+}
+
+} // namespace search
+
+namespace {
+
+const QString kNoText = QStringLiteral("Please enter a search string.");
+const QString kTooLong = QStringLiteral("Search argument must be 100 bytes or less.");
+const QString kOddHex = QStringLiteral("Must enter even # of characters for HEX search.");
+const QString kBadHex = QStringLiteral("Invalid hex string.");
+constexpr qsizetype kLongestText = 100;
+
+// Blanks are space characters only; other white space is part of the text.
+QString trimBlanks(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+bool isHexDigit(QChar c) {
+    const char16_t u = c.toUpper().unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F');
+}
+
+// The refusal of a character that no byte stands for names it twice: as
+// itself, and by its code, which shows also when it has no visible glyph.
+QString noByteFor(char32_t c) {
+    return QStringLiteral("The character \"%1\" (U+%2) stands for no byte and cannot be "
+                          "searched for.")
+        .arg(QString::fromUcs4(&c, 1),
+             QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper());
+}
+
+} // namespace
+
+std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) {
+    const QString& text = input.text;
+    const QString trimmed = trimBlanks(text);
+    const bool hex = input.mode == search::Mode::Hex;
+
+    if (trimmed.isEmpty())
+        return kNoText;
+    // Characters, not UTF-16 units: a character outside the BMP is one.
+    const QList<uint> characters = text.toUcs4();
+    if (characters.size() > kLongestText)
+        return kTooLong;
+
+    SearchCriteria c;
+    if (hex) {
+        if (trimmed.size() % 2 != 0)
+            return kOddHex;
+        if (!std::all_of(trimmed.begin(), trimmed.end(), isHexDigit))
+            return kBadHex;
+        c.SearchHexText = trimmed.toUpper();
+        c.SearchPattern = QByteArray::fromHex(c.SearchHexText.toLatin1());
+    } else {
+        // A lone surrogate comes as U+FFFD, which no byte stands for either.
+        for (const char32_t ch : characters) {
+            const auto byte =
+                ch <= 0xFFFF ? platform::charToByte(QChar(ch)) : std::optional<std::uint8_t>();
+            if (!byte)
+                return noByteFor(ch);
+            c.SearchPattern.append(static_cast<char>(*byte));
+        }
+    }
+    c.SearchMode = input.mode;
+    const search::DirectionRow& row = search::directionRow(input.direction);
+    c.SearchDirection = row.direction;
+    c.SearchOrigin = row.origin;
+    c.MatchCase = hex || input.matchCase;
+    c.CountMode = input.count;
+    return c;
+}
+
+QString historyText(const CriteriaInput& input, const SearchCriteria& criteria) {
+    return criteria.SearchMode == search::Mode::Hex ? criteria.SearchHexText : input.text;
+}
+
+std::int32_t firstBlockStart(search::Origin origin, std::int32_t fileSize, std::int32_t pageStart) {
+    switch (origin) {
+    case search::Origin::Top:
+        return 1;
+    case search::Origin::Bottom: {
+        if (fileSize <= 0)
+            return 1;
+        const std::int64_t lastPage = (std::int64_t{fileSize} - 1) / 160;
+        return static_cast<std::int32_t>(lastPage * 160 + 1);
+    }
+    case search::Origin::Current:
+        return pageStart;
+    }
+    return 1;
+}

@@ -1,0 +1,80 @@
+#pragma once
+#include "core/criteria.h"
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <variant>
+
+// The criteria dialog's choices and checks, turning typed input into the
+// criteria of a search. The one-letter and two-letter codes of the stored
+// history are mapped here and nowhere else.
+namespace search {
+
+// The four direction buttons of the criteria dialog.
+enum class DirectionChoice { TopDown, BottomUp, CurrentDown, CurrentUp };
+
+struct DirectionRow {
+    DirectionChoice choice;
+    const char* button;           // the dialog's option button
+    const char* caption;          // its caption
+    QLatin1StringView storedCode; // in a history entry
+    Direction direction;
+    Origin origin;
+};
+
+// One table for the buttons, the stored codes and what each choice means,
+// in the buttons' order from top to bottom.
+inline constexpr std::array<DirectionRow, 4> kDirections = {{
+    {DirectionChoice::TopDown, "optTopDn", "Top Down", QLatin1StringView("TD"), Direction::Down,
+     Origin::Top},
+    {DirectionChoice::BottomUp, "optBotUp", "Bottom Up", QLatin1StringView("BU"), Direction::Up,
+     Origin::Bottom},
+    {DirectionChoice::CurrentDown, "optCurDn", "Current Down", QLatin1StringView("CD"),
+     Direction::Down, Origin::Current},
+    {DirectionChoice::CurrentUp, "optCurUp", "Current Up", QLatin1StringView("CU"), Direction::Up,
+     Origin::Current},
+}};
+
+[[nodiscard]] const DirectionRow& directionRow(DirectionChoice choice);
+
+// The stored forms: "A" text and "H" hex; "TD", "BU", "CD", "CU"; "Y" and "N".
+[[nodiscard]] QString storedMode(Mode mode);
+// "A" is a text search; any other stored mode a hex search.
+[[nodiscard]] Mode modeFromStored(const QString& code);
+[[nodiscard]] QString storedDirection(DirectionChoice choice);
+// Nothing for a code that is none of the four.
+[[nodiscard]] std::optional<DirectionChoice> directionFromStored(const QString& code);
+[[nodiscard]] QString storedFlag(bool ticked);
+[[nodiscard]] bool flagFromStored(const QString& code);
+
+} // namespace search
+
+// The criteria dialog's input as it stands at &OK.
+struct CriteriaInput {
+    QString text; // as typed, blanks included
+    search::Mode mode = search::Mode::Text;
+    search::DirectionChoice direction = search::DirectionChoice::TopDown;
+    bool matchCase = false; // the tick, whether or not the box is greyed out
+    bool count = false;
+};
+
+// Checks the input in the dialog's order (an empty text, more than 100
+// characters, an odd number of hex digits, a character that is no hex digit,
+// a character that no byte stands for) and gives either the criteria or the
+// message of the first check that fails. SearchHexText is set for a hex search
+// only; the text to remember in the history is historyText(input, criteria).
+[[nodiscard]] std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input);
+
+// The text form of an accepted search, as the history records it: the text
+// as typed, or the hex digits trimmed and in upper case.
+[[nodiscard]] QString historyText(const CriteriaInput& input, const SearchCriteria& criteria);
+
+// The first byte of the first block a new search scans: byte 1 (top), the
+// first byte of the page that holds the file's last byte (bottom; 1 for an
+// empty file) or pageStart (the page shown).
+[[nodiscard]] std::int32_t firstBlockStart(search::Origin origin, std::int32_t fileSize,
+                                           std::int32_t pageStart);
