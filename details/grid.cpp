@@ -31,7 +31,7 @@ class GridDelegate : public QStyledItemDelegate {
         painter->fillRect(opt.rect, fixed ? pal.button() : pal.base());
         painter->setPen(fixed ? pal.color(QPalette::ButtonText) : pal.color(QPalette::Text));
         painter->setFont(opt.font);
-        const QRect textRect = opt.rect.adjusted(Grid::TextMargin, 0, -Grid::TextMargin, 0);
+        const QRect textRect = opt.rect.adjusted(Grid::kTextMargin, 0, -Grid::kTextMargin, 0);
         const Qt::Alignment align =
             fixed ? grid_->fixedAlignment(index.column()) : grid_->colAlignment(index.column());
         painter->drawText(textRect, static_cast<int>(align) | Qt::TextSingleLine, opt.text);
@@ -91,7 +91,7 @@ void Grid::setCols(int cols) {
     columns_.resize(static_cast<std::size_t>(std::max(cols, 0)));
     for (int c = old; c < cols; ++c) {
         columns_[static_cast<std::size_t>(c)] = Column{};
-        setColumnWidth(c, platform::twipsToPixels(DefaultColWidth));
+        setColumnWidth(c, platform::twipsToPixels(kDefaultColWidth));
     }
 }
 

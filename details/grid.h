@@ -32,7 +32,7 @@ class Grid : public QTableWidget {
     // Column widths in twips.
     [[nodiscard]] int colWidth(int col) const;
     void setColWidth(int col, int twips);
-    static constexpr int DefaultColWidth = 240;
+    static constexpr int kDefaultColWidth = 240;
 
     // Alignment of a column's non-fixed cells, and of its fixed cells.
     [[nodiscard]] Qt::Alignment colAlignment(int col) const;
@@ -44,7 +44,7 @@ class Grid : public QTableWidget {
         return row < fixedRows_ || col < fixedCols_;
     }
     // Pixels a cell keeps free at each side of its text.
-    static constexpr int TextMargin = 1;
+    static constexpr int kTextMargin = 1;
     // The height of a row for a font: one line, a pixel above and below, the grid line.
     [[nodiscard]] static int rowHeightFor(const QFontMetrics& fm) { return fm.height() + 3; }
 
@@ -53,7 +53,7 @@ class Grid : public QTableWidget {
 
   private:
     struct Column {
-        int widthTwips = DefaultColWidth;
+        int widthTwips = kDefaultColWidth;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
         Qt::Alignment fixedAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     };

@@ -11,7 +11,7 @@ FileCheck checkFileForBrowsing(const QString& path, int firstLength) {
     const auto facts = regularFileFacts(path, &error);
     if (!facts)
         return {};
-    if (facts->size > LargestBrowsableFile)
+    if (facts->size > kLargestBrowsableFile)
         return {std::nullopt,
                 QStringLiteral("The file \"%1\" is too large to browse. TARVO shows files of up to "
                                "2,147,483,647 bytes.")

@@ -10,7 +10,7 @@
 namespace platform {
 
 // Byte numbers are signed 32-bit: larger files are refused.
-constexpr std::int64_t LargestBrowsableFile = 2147483647;
+constexpr std::int64_t kLargestBrowsableFile = 2147483647;
 
 // A file that passed every check of a selection, with its first bytes read.
 struct CheckedFile {
@@ -28,7 +28,7 @@ struct FileCheck {
 };
 
 // Checks `path` as a file selection does, in this order: it names a regular
-// file, the file fits LargestBrowsableFile, and its first `firstLength` bytes
+// file, the file fits kLargestBrowsableFile, and its first `firstLength` bytes
 // (fewer for a shorter file) can be read. Nothing is opened but a regular file.
 [[nodiscard]] FileCheck checkFileForBrowsing(const QString& path, int firstLength);
 

@@ -33,20 +33,20 @@ QString rangeLabel(std::int32_t position, std::int32_t fileSize) {
 
 QString pageText(std::int32_t pageStart, std::int32_t fileSize, const unsigned char* buffer) {
     QString text;
-    text.reserve(RowsPerPage * RowLength);
-    for (int r = 0; r < RowsPerPage; ++r) {
-        const std::int64_t first = std::int64_t{pageStart} + BytesPerRow * r;
+    text.reserve(kRowsPerPage * kRowLength);
+    for (int r = 0; r < kRowsPerPage; ++r) {
+        const std::int64_t first = std::int64_t{pageStart} + kBytesPerRow * r;
         if (first > fileSize)
             break;
         const int count =
-            static_cast<int>(std::min<std::int64_t>(BytesPerRow, fileSize - first + 1));
-        const std::int64_t last = std::min<std::int64_t>(first + BytesPerRow - 1, fileSize);
+            static_cast<int>(std::min<std::int64_t>(kBytesPerRow, fileSize - first + 1));
+        const std::int64_t last = std::min<std::int64_t>(first + kBytesPerRow - 1, fileSize);
         QString chars = QStringLiteral("From ") + tenDigits(first) + QLatin1Char(' ');
         QString high = QStringLiteral("  To ") + tenDigits(last) + QLatin1Char(' ');
         QString low(16, QLatin1Char(' '));
-        for (int b = 0; b < BytesPerRow; ++b) {
+        for (int b = 0; b < kBytesPerRow; ++b) {
             if (b < count) {
-                const unsigned char v = buffer[r * BytesPerRow + b];
+                const unsigned char v = buffer[r * kBytesPerRow + b];
                 chars += platform::displayChar(v);
                 high += hexDigit(v >> 4);
                 low += hexDigit(v);

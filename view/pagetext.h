@@ -7,10 +7,10 @@
 // line. Lines end in CR LF, which count as two characters of the text.
 namespace view {
 
-constexpr int RowLength = 164; // characters of a full row, line ends included
-constexpr int LineLength = 54; // characters of one line of a full row, CR LF included
-constexpr int BytesPerRow = 32;
-constexpr int RowsPerPage = 5;
+constexpr int kRowLength = 164; // characters of a full row, line ends included
+constexpr int kLineLength = 54; // characters of one line of a full row, CR LF included
+constexpr int kBytesPerRow = 32;
+constexpr int kRowsPerPage = 5;
 
 // The index of the page that holds the file's last byte; 0 for an empty file.
 [[nodiscard]] std::int32_t lastPageIndex(std::int32_t fileSize);

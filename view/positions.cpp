@@ -10,7 +10,7 @@ namespace view {
 
 int groupSelectionStart(std::int32_t n) {
     const int k = (n - 1) % PageSize;
-    return RowLength * (k / BytesPerRow) + 16 + 9 * ((k % BytesPerRow) / 8);
+    return kRowLength * (k / kBytesPerRow) + 16 + 9 * ((k % kBytesPerRow) / 8);
 }
 
 std::int32_t pageIndexOf(std::int32_t n) {
@@ -65,15 +65,15 @@ std::optional<std::int32_t> parseWholeNumber(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return std::nullopt;
-    constexpr std::int64_t tooLarge = std::int64_t{INT32_MAX} + 1;
+    constexpr std::int64_t kTooLarge = std::int64_t{INT32_MAX} + 1;
     std::int64_t v = 0;
     for (QChar ch : t) {
         if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
             return std::nullopt;
         // Held at "too large" once past 32 bits, so a long entry cannot overflow.
-        v = std::min(v * 10 + (ch.unicode() - u'0'), tooLarge);
+        v = std::min(v * 10 + (ch.unicode() - u'0'), kTooLarge);
     }
-    if (v == tooLarge)
+    if (v == kTooLarge)
         return std::nullopt;
     return static_cast<std::int32_t>(v);
 }
@@ -98,7 +98,7 @@ GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel, std::int
 std::optional<int> pagePlaceAt(int line, int column) {
     constexpr int kHeading = 16; // "From 0000000001 " and the lines beneath it
     constexpr int kLinesPerRow = 4;
-    if (line < 0 || line >= RowsPerPage * kLinesPerRow || line % kLinesPerRow == 3)
+    if (line < 0 || line >= kRowsPerPage * kLinesPerRow || line % kLinesPerRow == 3)
         return std::nullopt;
     if (column < kHeading || column >= kHeading + 4 * 9)
         return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<int> pagePlaceAt(int line, int column) {
     const int inGroup = (column - kHeading) % 9;
     if (inGroup == 8)
         return std::nullopt;
-    return line / kLinesPerRow * BytesPerRow + group * 8 + inGroup;
+    return line / kLinesPerRow * kBytesPerRow + group * 8 + inGroup;
 }
 
 QString byteDescription(std::int32_t n, std::uint8_t value) {

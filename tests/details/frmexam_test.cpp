@@ -207,7 +207,7 @@ class FrmExamTest : public QObject, MainWindowSession {
                 const QString text = g->textAt(row, col);
                 // The cell's room: its width less the grid line and the text margins.
                 QVERIFY2(fm.horizontalAdvance(text) <=
-                             g->columnWidth(col) - 1 - 2 * Grid::TextMargin,
+                             g->columnWidth(col) - 1 - 2 * Grid::kTextMargin,
                          qPrintable(text));
                 QVERIFY(fm.height() <= g->rowHeight(row) - 1);
             }
@@ -224,7 +224,7 @@ class FrmExamTest : public QObject, MainWindowSession {
         d->SetDetailCell(2, 1, QStringLiteral("a much longer text"));
         QVERIFY(g->colWidth(1) > width);
         QVERIFY(fm.horizontalAdvance(QStringLiteral("a much longer text")) <=
-                g->columnWidth(1) - 1 - 2 * Grid::TextMargin);
+                g->columnWidth(1) - 1 - 2 * Grid::kTextMargin);
     }
 
     void ctrlCAndTheMenuCopyTheGroupShownAndHeadingsAreHeaders() {

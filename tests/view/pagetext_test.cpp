@@ -69,7 +69,7 @@ TEST_P(PageTextSizes, RowsHeadingsAndLengths) {
     }
     EXPECT_EQ(l[4 * (c.rows - 1) + 1].mid(5, 10).toLongLong(), c.lastTo);
     if (c.rows == 5 && c.lastLineLength == 52) {
-        EXPECT_EQ(text.size(), 5 * view::RowLength);
+        EXPECT_EQ(text.size(), 5 * view::kRowLength);
     }
 }
 
