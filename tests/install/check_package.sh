@@ -9,6 +9,11 @@ set -euo pipefail
 build="$1"
 work="$2"
 source="$3"
+# dpkg-deb comes with every Debian system, desktop-file-validate does not.
+if ! command -v desktop-file-validate >/dev/null; then
+  echo "SKIPPED: desktop-file-validate is not installed (scripts/setup.sh installs desktop-file-utils)"
+  exit 77
+fi
 rm -rf "$work"
 mkdir -p "$work"
 
