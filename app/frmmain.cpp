@@ -326,7 +326,7 @@ bool frmMain::selectPath(const QString& path) {
     const std::int32_t size = checked.file->size;
     state_.fileSession = FileSession{path, size, checked.file->stamp};
     lblFile->setText(state_.fileSession.FilePath);
-    lblFile->setToolTip(state_.fileSession.FilePath);
+    platform::setPlainToolTip(lblFile, state_.fileSession.FilePath);
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;

@@ -75,6 +75,15 @@ CopyActions addCopyActions(QWidget* owner, Qt::ShortcutContext context,
     return {hex, text};
 }
 
+void setPlainToolTip(QWidget* widget, const QString& text) {
+    // A tooltip has no text format of its own: the text is escaped and given
+    // as rich text, on one line as a plain one would be.
+    widget->setToolTip(
+        text.isEmpty()
+            ? QString()
+            : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped()));
+}
+
 void setTabChain(const QList<QWidget*>& order) {
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         QWidget::setTabOrder(order[i], order[i + 1]);

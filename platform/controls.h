@@ -55,6 +55,11 @@ struct CopyActions {
 CopyActions addCopyActions(QWidget* owner, Qt::ShortcutContext context,
                            const std::function<QByteArray()>& bytes);
 
+// Gives a control a tooltip that shows `text` exactly as written: a tooltip,
+// like a message box, takes text that looks like markup for markup (and would
+// load any image a file name points at).
+void setPlainToolTip(QWidget* widget, const QString& text);
+
 // Tab moves through the controls in this order.
 void setTabChain(const QList<QWidget*>& order);
 
