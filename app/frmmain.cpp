@@ -284,17 +284,13 @@ void frmMain::Form_Activate() {
     if (FirstActivationDone)
         return;
     FirstActivationDone = true;
-    if (!startFile_.isEmpty()) {
-        startSelection();
-        if (selectPath(startFile_))
-            return;
-    }
+    if (!startFile_.isEmpty() && selectGivenFile(startFile_))
+        return;
     SelectFile();
 }
 
 void frmMain::setStartFile(const QString& path) {
     startFile_ = path;
-    services_.files.setFileName(path);
 }
 
 void frmMain::cmdFile_Click() {
@@ -311,6 +307,13 @@ void frmMain::SelectFile() {
     selectPath(services_.files.chooseFile(this, kFileDialogTitle, kFileFilter));
 }
 
+bool frmMain::selectGivenFile(const QString& path) {
+    // Chosen as one in the dialog would be: the dialog remembers its name.
+    services_.files.setFileName(path);
+    startSelection();
+    return selectPath(path);
+}
+
 bool frmMain::selectPath(const QString& path) {
     // Everything is checked before anything changes: a refused or failed
     // selection leaves the previous file and view as they were.
@@ -323,7 +326,7 @@ bool frmMain::selectPath(const QString& path) {
     const std::int32_t size = checked.file->size;
     state_.fileSession = FileSession{path, size, checked.file->stamp};
     lblFile->setText(state_.fileSession.FilePath);
-    lblFile->setToolTip(state_.fileSession.FilePath);
+    platform::setPlainToolTip(lblFile, state_.fileSession.FilePath);
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
@@ -484,10 +487,6 @@ void frmMain::openDetailsOf(const QString& byteNumber) {
     }
 }
 
-void frmMain::ShowDetails() {
-    ShowDetails(lblByte->text());
-}
-
 void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
         details_ = new frmExam(state_, this);
@@ -528,10 +527,7 @@ void frmMain::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    // A dropped file is chosen as one in the dialog would be.
-    services_.files.setFileName(path);
-    startSelection();
-    selectPath(path);
+    selectGivenFile(path);
 }
 
 void frmMain::cmdPrint_Click() {

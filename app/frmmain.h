@@ -78,7 +78,6 @@ class frmMain : public QWidget {
     void txtHex_MouseDown();
     void txtHex_DblClick();
     void txtHex_KeyEnter();
-    void ShowDetails();
     // The details of the byte with this number (the double-click's is the byte label's).
     void ShowDetails(const QString& byteNumber);
 
@@ -105,6 +104,8 @@ class frmMain : public QWidget {
     void setFittedText(QLabel* label, const QString& text);
     void startSelection();
     bool selectPath(const QString& path);
+    // A file named on the command line or dropped: selected without the dialog.
+    bool selectGivenFile(const QString& path);
     [[nodiscard]] bool takesDrops() const;
     void openDetailsOf(const QString& byteNumber);
 

@@ -2,13 +2,10 @@
 
 #include "core/appstate.h"
 #include "details/notations.h"
-#include "platform/bytechars.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
-#include <QAction>
-#include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -88,17 +85,10 @@ frmExam::frmExam(const OpenPage& state, QWidget* mainWindow)
     connect(cmdExit, &QPushButton::clicked, this, &frmExam::cmdExit_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmExam::cmdPrint_Click);
 
-    actCopyHex = new QAction(QStringLiteral("Copy as &Hex"), this);
-    actCopyHex->setObjectName(QStringLiteral("actCopyHex"));
-    actCopyHex->setShortcut(QKeySequence::Copy);
-    actCopyHex->setShortcutContext(Qt::WindowShortcut);
-    actCopyText = new QAction(QStringLiteral("Copy as &Text"), this);
-    actCopyText->setObjectName(QStringLiteral("actCopyText"));
-    addAction(actCopyHex);
-    addAction(actCopyText);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(actCopyHex, &QAction::triggered, this, &frmExam::copyAsHex);
-    connect(actCopyText, &QAction::triggered, this, &frmExam::copyAsText);
+    const auto copy =
+        platform::addCopyActions(this, Qt::WindowShortcut, [this] { return shownBytes_; });
+    actCopyHex = copy.hex;
+    actCopyText = copy.text;
 }
 
 void frmExam::Form_Load() {
@@ -191,16 +181,6 @@ void frmExam::cmdExit_Click() {
 }
 
 void frmExam::cmdPrint_Click() {}
-
-void frmExam::copyAsHex() {
-    if (!shownBytes_.isEmpty())
-        QGuiApplication::clipboard()->setText(platform::bytesToHexPairs(shownBytes_));
-}
-
-void frmExam::copyAsText() {
-    if (!shownBytes_.isEmpty())
-        QGuiApplication::clipboard()->setText(platform::bytesToShownText(shownBytes_));
-}
 
 void frmExam::keyPressEvent(QKeyEvent* event) {
     // No close box and no cancel button: Escape does not close this window.

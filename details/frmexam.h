@@ -37,8 +37,6 @@ class frmExam : public QDialog {
     void Form_Load();
     void cmdExit_Click();
     void cmdPrint_Click();
-    void copyAsHex();
-    void copyAsText();
 
     // The bytes of the group shown.
     [[nodiscard]] const QByteArray& shownBytes() const { return shownBytes_; }

@@ -107,20 +107,23 @@ std::optional<QByteArray> textToBytes(const QString& text) {
     return bytes;
 }
 
-QString bytesToText(const QByteArray& bytes) {
+namespace {
+// Each byte as the character that `charOf` gives it.
+QString charsOf(const QByteArray& bytes, QChar (*charOf)(std::uint8_t)) {
     QString text;
     text.reserve(bytes.size());
     for (char c : bytes)
-        text.append(byteChar(static_cast<std::uint8_t>(c)));
+        text.append(charOf(static_cast<std::uint8_t>(c)));
     return text;
+}
+} // namespace
+
+QString bytesToText(const QByteArray& bytes) {
+    return charsOf(bytes, &byteChar);
 }
 
 QString bytesToShownText(const QByteArray& bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes)
-        text.append(displayChar(static_cast<std::uint8_t>(c)));
-    return text;
+    return charsOf(bytes, &displayChar);
 }
 
 QString bytesToHexPairs(const QByteArray& bytes) {

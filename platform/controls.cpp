@@ -1,5 +1,10 @@
 #include "platform/controls.h"
 
+#include "platform/bytechars.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace platform {
@@ -45,6 +50,38 @@ void setTextBoxColors(QWidget* box, const QColor& background, const QColor& text
     pal.setColor(QPalette::Base, background);
     pal.setColor(QPalette::Text, text);
     box->setPalette(pal);
+}
+
+CopyActions addCopyActions(QWidget* owner, Qt::ShortcutContext context,
+                           const std::function<QByteArray()>& bytes) {
+    const auto copyAs = [bytes](QString (*form)(const QByteArray&)) {
+        return [bytes, form] {
+            const QByteArray copied = bytes();
+            if (!copied.isEmpty())
+                QGuiApplication::clipboard()->setText(form(copied));
+        };
+    };
+    auto* hex = new QAction(QStringLiteral("Copy as &Hex"), owner);
+    hex->setObjectName(QStringLiteral("actCopyHex"));
+    hex->setShortcut(QKeySequence::Copy);
+    hex->setShortcutContext(context);
+    auto* text = new QAction(QStringLiteral("Copy as &Text"), owner);
+    text->setObjectName(QStringLiteral("actCopyText"));
+    owner->addAction(hex);
+    owner->addAction(text);
+    owner->setContextMenuPolicy(Qt::ActionsContextMenu);
+    QObject::connect(hex, &QAction::triggered, owner, copyAs(&bytesToHexPairs));
+    QObject::connect(text, &QAction::triggered, owner, copyAs(&bytesToShownText));
+    return {hex, text};
+}
+
+void setPlainToolTip(QWidget* widget, const QString& text) {
+    // A tooltip has no text format of its own: the text is escaped and given
+    // as rich text, on one line as a plain one would be.
+    widget->setToolTip(
+        text.isEmpty()
+            ? QString()
+            : QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(text.toHtmlEscaped()));
 }
 
 void setTabChain(const QList<QWidget*>& order) {

@@ -1,10 +1,14 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
+#include <functional>
 
 #include "platform/twips.h"
+
+class QAction;
 
 // Building windows from their designed controls.
 namespace platform {
@@ -39,6 +43,22 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
 // Gives a text box its background (Base) and text colours in every state,
 // with or without the focus and when disabled.
 void setTextBoxColors(QWidget* box, const QColor& background, const QColor& text);
+
+// The copy actions of a control's context menu, added to `owner`: "Copy as
+// &Hex", also on Ctrl+C within `context`, puts the bytes that `bytes` returns
+// on the clipboard as hex pairs ("41 42 0D 0A"); "Copy as &Text" as the
+// characters the view shows for them. Nothing is copied when there are none.
+struct CopyActions {
+    QAction* hex;
+    QAction* text;
+};
+CopyActions addCopyActions(QWidget* owner, Qt::ShortcutContext context,
+                           const std::function<QByteArray()>& bytes);
+
+// Gives a control a tooltip that shows `text` exactly as written: a tooltip,
+// like a message box, takes text that looks like markup for markup (and would
+// load any image a file name points at).
+void setPlainToolTip(QWidget* widget, const QString& text);
 
 // Tab moves through the controls in this order.
 void setTabChain(const QList<QWidget*>& order);

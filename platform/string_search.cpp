@@ -15,14 +15,15 @@
 #include <immintrin.h>
 #endif
 
-// A search finds candidate positions by comparing two bytes of the pattern,
-// the rarest two by a fixed table of byte frequencies, with the text 16, 32
-// or 64 positions at a time (SSE2, AVX2, AVX-512BW), and compares the pattern
-// in full only where both agree. So a pattern that starts with a common byte
-// (a zero, a blank, an "e") costs no more than one that starts with a rare
-// one. The vector loops are compiled once per instruction set, each with its
-// own target, and the widest that the processor offers is chosen at start-up;
-// the rest of the program keeps the default instruction set.
+// A search finds candidate positions by comparing a few bytes of the pattern
+// (every byte of a pattern of up to four, else the rarest two by a fixed table
+// of byte frequencies) with the text 16, 32 or 64 positions at a time (SSE2,
+// AVX2, AVX-512BW), and compares the pattern in full only where all of them
+// agree. So a pattern that starts with a common byte (a zero, a blank, an
+// "e") costs no more than one that starts with a rare one. The vector loops
+// are compiled once per instruction set, each with its own target, and the
+// widest that the processor offers is chosen at start-up; the rest of the
+// program keeps the default instruction set.
 
 namespace platform {
 

@@ -46,7 +46,7 @@ enum class SimdPath { Portable, Sse2, Avx2, Avx512 };
 // nothing changed, when the processor cannot run it.
 bool useSimdPath(SimdPath path);
 
-// One pattern prepared for many searches: its two rarest bytes, the vector
+// One pattern prepared for many searches: the bytes it is anchored by, the vector
 // constants and the path are chosen once, so that each search call only
 // scans. The pattern's bytes must outlive the object.
 class PatternSearch {
@@ -79,8 +79,8 @@ class PatternSearch {
         int anchors;
         std::size_t anchor[kMaxAnchors]; // their positions in the pattern
         unsigned char byte[kMaxAnchors]; // their values
-        unsigned char
-            other[kMaxAnchors]; // their other case (the byte itself when none or matching case)
+        // Their other case (the byte itself when it has none or case matters).
+        unsigned char other[kMaxAnchors];
         // How the vector loops compare the anchors: Exact; OrBit, where each
         // anchor's two cases differ in one bit, orBit, so that (byte | orBit)
         // takes both to one value; or TwoCases, comparing with both cases.

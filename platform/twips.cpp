@@ -1,8 +1,9 @@
 #include "platform/twips.h"
 
+#include "platform/rounding.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
 
 namespace platform {
 
@@ -15,12 +16,11 @@ double logicalDpi() {
 } // namespace
 
 int twipsToPixels(int twips, double dpi) {
-    // nearbyint rounds in the default mode, to nearest with halves to even.
-    return static_cast<int>(std::nearbyint(twips * dpi / 1440.0));
+    return static_cast<int>(roundHalfEven(twips * dpi / 1440.0));
 }
 
 int pixelsToTwips(int pixels, double dpi) {
-    return static_cast<int>(std::nearbyint(pixels * 1440.0 / dpi));
+    return static_cast<int>(roundHalfEven(pixels * 1440.0 / dpi));
 }
 
 int twipsToPixels(int twips) {

@@ -1,5 +1,6 @@
 #include "search/criteria.h"
 
+#include "core/page.h"
 #include "platform/bytechars.h"
 
 #include <QList>
@@ -126,8 +127,8 @@ std::int32_t firstBlockStart(search::Origin origin, std::int32_t fileSize, std::
     case search::Origin::Bottom: {
         if (fileSize <= 0)
             return 1;
-        const std::int64_t lastPage = (std::int64_t{fileSize} - 1) / 160;
-        return static_cast<std::int32_t>(lastPage * 160 + 1);
+        const std::int64_t lastPage = (std::int64_t{fileSize} - 1) / PageSize;
+        return static_cast<std::int32_t>(lastPage * PageSize + 1);
     }
     case search::Origin::Current:
         return pageStart;

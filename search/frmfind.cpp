@@ -216,10 +216,10 @@ SearchOptions frmFind::currentOptions() const {
 }
 
 CriteriaInput frmFind::currentInput() const {
+    const SearchOptions o = currentOptions();
     // A direction is always shown: the defaults and every restored entry show one.
-    return {cbxString->currentText(), optHex->isChecked() ? search::Mode::Hex : search::Mode::Text,
-            chosenDirection().value_or(search::DirectionChoice::TopDown), chkCase->isChecked(),
-            chkCount->isChecked()};
+    return {cbxString->currentText(), o.mode,
+            o.direction.value_or(search::DirectionChoice::TopDown), o.matchCase, o.count};
 }
 
 void frmFind::FillHistoryList() {

@@ -1,6 +1,7 @@
 #include "search/scanner.h"
 #include "search/scanner_steps.h"
 
+#include "core/page.h"
 #include "platform/fileaccess.h"
 #include "platform/string_search.h"
 
@@ -25,8 +26,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kBlock = 160;  // the page size: blocks begin at k * 160 + 1
-constexpr std::int64_t kWindow = 260; // a block and the longest pattern after it
+constexpr std::int64_t kBlock = PageSize; // blocks begin where pages do, at k * 160 + 1
+constexpr std::int64_t kWindow = 260;     // a block and the longest pattern after it
 // Blocks searched between two looks at the clock: 32,000 bytes take well under
 // a millisecond even for a pattern that nearly matches everywhere.
 constexpr std::int64_t kSegmentBlocks = 200;

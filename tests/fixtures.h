@@ -50,13 +50,15 @@ inline QByteArray countingBytes(int n) {
 }
 
 // The names of the files in one folder that anything in this process or
-// another opened since the watch began (the kernel's inotify); the folder's
-// own openings, to list it, do not count.
+// another opened since the watch began (the kernel's inotify), once for each
+// opening; the folder's own openings, to list it, do not count.
 class OpenWatch {
   public:
     explicit OpenWatch(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        if (fd_ >= 0 &&
-            ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+        // Closes are watched too: the kernel merges identical events in a row,
+        // so two openings of one file would otherwise count as one.
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                                            IN_OPEN | IN_CLOSE_NOWRITE) < 0) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -75,7 +77,7 @@ class OpenWatch {
         while (fd_ >= 0 && (n = ::read(fd_, buffer, sizeof buffer)) > 0) {
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (e->len > 0 && !(e->mask & IN_ISDIR))
+                if (e->len > 0 && (e->mask & IN_OPEN) && !(e->mask & IN_ISDIR))
                     opened_ << QFile::decodeName(e->name);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
             }

@@ -5,6 +5,7 @@
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
 
+#include <QStringList>
 #include <QTest>
 #include <memory>
 
@@ -15,13 +16,22 @@ struct MainWindowSession {
     std::unique_ptr<FixtureDir> dir;
 
     // Loads and shows a new main window; false if it never got on screen.
-    [[nodiscard]] bool startSession() {
+    // With a start file it starts as `tarvo startFile` does; the file dialog
+    // answers with `dialogAnswers` in turn. The fixture folder is made here
+    // unless the test made it first, for the files it names.
+    [[nodiscard]] bool startSession(const QString& startFile = {},
+                                    const QStringList& dialogAnswers = {}) {
+        window.reset();
         fakes = std::make_unique<FakeServices>();
+        fakes->files.next.assign(dialogAnswers.cbegin(), dialogAnswers.cend());
         state = std::make_unique<AppState>();
         window = std::make_unique<frmMain>(*state, fakes->services);
+        if (!startFile.isEmpty())
+            window->setStartFile(startFile);
         window->Form_Load();
         window->show();
-        dir = std::make_unique<FixtureDir>();
+        if (!dir)
+            dir = std::make_unique<FixtureDir>();
         return QTest::qWaitForWindowExposed(window.get());
     }
     void endSession() {

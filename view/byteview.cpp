@@ -3,11 +3,7 @@
 #include "platform/controls.h"
 #include "view/positions.h"
 
-#include "platform/bytechars.h"
-
 #include <QAction>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -30,17 +26,10 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setCursor(Qt::ArrowCursor);
 
     // Its menu copies the selected bytes; Ctrl+C copies them as hex.
-    actCopyHex = new QAction(QStringLiteral("Copy as &Hex"), this);
-    actCopyHex->setObjectName(QStringLiteral("actCopyHex"));
-    actCopyHex->setShortcut(QKeySequence::Copy);
-    actCopyHex->setShortcutContext(Qt::WidgetShortcut);
-    actCopyText = new QAction(QStringLiteral("Copy as &Text"), this);
-    actCopyText->setObjectName(QStringLiteral("actCopyText"));
-    addAction(actCopyHex);
-    addAction(actCopyText);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(actCopyHex, &QAction::triggered, this, &ByteView::copyAsHex);
-    connect(actCopyText, &QAction::triggered, this, &ByteView::copyAsText);
+    const auto copy =
+        platform::addCopyActions(this, Qt::WidgetShortcut, [this] { return selectedBytes(); });
+    actCopyHex = copy.hex;
+    actCopyText = copy.text;
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ByteView::describeCaret);
     connect(this, &QPlainTextEdit::selectionChanged, this, &ByteView::describeCaret);
 }
@@ -141,8 +130,9 @@ void ByteView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void ByteView::keyPressEvent(QKeyEvent* event) {
+    // The text box takes Ctrl+C for itself before the shortcut sees it.
     if (event->matches(QKeySequence::Copy)) {
-        copyAsHex();
+        actCopyHex->trigger();
         event->accept();
         return;
     }
@@ -183,18 +173,6 @@ QByteArray ByteView::selectedBytes() const {
         if (covered.test(static_cast<std::size_t>(place)))
             bytes.append(pageBytes_[place]);
     return bytes;
-}
-
-void ByteView::copyAsHex() {
-    const QByteArray bytes = selectedBytes();
-    if (!bytes.isEmpty())
-        QGuiApplication::clipboard()->setText(platform::bytesToHexPairs(bytes));
-}
-
-void ByteView::copyAsText() {
-    const QByteArray bytes = selectedBytes();
-    if (!bytes.isEmpty())
-        QGuiApplication::clipboard()->setText(platform::bytesToShownText(bytes));
 }
 
 void ByteView::describeCaret() {

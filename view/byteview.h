@@ -34,11 +34,8 @@ class ByteView : public QPlainTextEdit {
     [[nodiscard]] std::optional<std::int32_t> caretByte() const;
     // The bytes whose characters or digits the selection covers, in file order.
     [[nodiscard]] QByteArray selectedBytes() const;
-    // Put the selected bytes on the clipboard as hex pairs ("41 42 0D 0A"),
-    // or as the characters the view shows for them.
-    void copyAsHex();
-    void copyAsText();
-
+    // The context menu's copies of the selected bytes: as hex pairs ("41 42
+    // 0D 0A", also Ctrl+C), or as the characters the view shows for them.
     QAction* actCopyHex;
     QAction* actCopyText;
 

@@ -2,9 +2,8 @@
 
 #include "core/page.h"
 #include "platform/bytechars.h"
+#include "platform/rounding.h"
 #include "view/pagetext.h"
-
-#include <cmath>
 
 namespace view {
 
@@ -17,21 +16,12 @@ std::int32_t pageIndexOf(std::int32_t n) {
     return (n - 1) / PageSize;
 }
 
-std::int64_t roundHalfEven(double v) {
-    const double lower = std::floor(v);
-    const double diff = v - lower;
-    auto r = static_cast<std::int64_t>(lower);
-    if (diff > 0.5 || (diff == 0.5 && (r % 2 != 0)))
-        ++r;
-    return r;
-}
-
 std::optional<std::int32_t> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
                                         std::int32_t pageStart, std::int32_t fileSize) {
     if (charWidth <= 0 || lineHeight <= 0)
         return std::nullopt;
-    const std::int64_t column = roundHalfEven((x - 0.75 * charWidth) / charWidth + 1);
-    const std::int64_t line = roundHalfEven((y - lineHeight / 2.0) / lineHeight + 1);
+    const std::int64_t column = platform::roundHalfEven((x - 0.75 * charWidth) / charWidth + 1);
+    const std::int64_t line = platform::roundHalfEven((y - lineHeight / 2.0) / lineHeight + 1);
     if (column < 17 || column > 51 || column == 25 || column == 34 || column == 43)
         return std::nullopt;
     if (line % 4 == 0)

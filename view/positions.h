@@ -11,9 +11,6 @@ namespace view {
 // The page index that holds byte n.
 [[nodiscard]] std::int32_t pageIndexOf(std::int32_t n);
 
-// Nearest whole number, an exact half going to the even neighbour.
-[[nodiscard]] std::int64_t roundHalfEven(double v);
-
 // The byte number under a pointer position over the view, or none. x and y
 // are measured from a point a quarter of a cell left of the first character
 // cell's left edge and level with its top.

@@ -16,23 +16,9 @@
 #include <QTextBlock>
 #include <QUrl>
 #include <memory>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 class DesktopTest : public QObject, MainWindowSession {
     Q_OBJECT
-
-    // A main window started as `tarvo FILE` starts it.
-    bool startWith(const QString& file) {
-        window.reset();
-        fakes = std::make_unique<FakeServices>();
-        state = std::make_unique<AppState>();
-        window = std::make_unique<frmMain>(*state, fakes->services);
-        window->setStartFile(file);
-        window->Form_Load();
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
-    }
 
     // Sends a drag of `data` over the window and drops it; true if it was taken.
     bool drop(QMimeData* data) {
@@ -65,7 +51,7 @@ class DesktopTest : public QObject, MainWindowSession {
 
     void aStartFileReplacesTheFirstFileDialog() {
         const QString path = dir->file(QStringLiteral("start.bin"), countingBytes(400));
-        QVERIFY(startWith(path));
+        QVERIFY(startSession(path));
         QTRY_COMPARE(window->lblFile->text(), path);
         QVERIFY(fakes->files.titles.isEmpty()); // no dialog
         QCOMPARE(window->txtGoTo->text(), QStringLiteral("1"));
@@ -92,15 +78,7 @@ class DesktopTest : public QObject, MainWindowSession {
         const QString path = dir->path(name);
         const QString good = dir->file(QStringLiteral("good"), countingBytes(10));
         // The dialog is answered with a good file, the way a person would go on.
-        auto services = std::make_unique<FakeServices>();
-        services->files.next.push_back(good);
-        fakes = std::move(services);
-        state = std::make_unique<AppState>();
-        window = std::make_unique<frmMain>(*state, fakes->services);
-        window->setStartFile(path);
-        window->Form_Load();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(startSession(path, {good}));
         QTRY_COMPARE(fakes->files.titles.size(), 1);
         QCOMPARE(fakes->prompts.shown.size(), size_t{message ? 1u : 0u});
         if (message)
@@ -109,7 +87,7 @@ class DesktopTest : public QObject, MainWindowSession {
     }
 
     void aDroppedLocalFileIsSelectedAnythingElseRefused() {
-        QVERIFY(startWith(dir->file(QStringLiteral("first"), countingBytes(400))));
+        QVERIFY(startSession(dir->file(QStringLiteral("first"), countingBytes(400))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
         const QString second = dir->file(QStringLiteral("second"), countingBytes(200));
         const QString third = dir->file(QStringLiteral("third"), countingBytes(20));
@@ -149,7 +127,7 @@ class DesktopTest : public QObject, MainWindowSession {
     void ctrlCAndTheMenuCopyTheSelectedBytes() {
         QByteArray bytes = countingBytes(400);
         bytes.replace(192, 4, QByteArray("AB\r\n"));
-        QVERIFY(startWith(dir->file(QStringLiteral("c"), bytes)));
+        QVERIFY(startSession(dir->file(QStringLiteral("c"), bytes)));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
         goTo(193);
         window->txtHex->setFocus();
@@ -175,7 +153,7 @@ class DesktopTest : public QObject, MainWindowSession {
     }
 
     void theDescriptionNamesTheByteAtTheCaret() {
-        QVERIFY(startWith(dir->file(QStringLiteral("d"), countingBytes(400))));
+        QVERIFY(startSession(dir->file(QStringLiteral("d"), countingBytes(400))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
         QCOMPARE(window->txtHex->accessibleDescription(),
                  QStringLiteral("byte 1, 00 hex, 0, \u263A"));
@@ -195,32 +173,19 @@ class DesktopTest : public QObject, MainWindowSession {
 
     void aSelectionOpensTheFileOnce() {
         // The first page read while the file is checked is the one shown.
-        QVERIFY(startWith(dir->file(QStringLiteral("first"), countingBytes(10))));
+        QVERIFY(startSession(dir->file(QStringLiteral("first"), countingBytes(10))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
         const QString path = dir->file(QStringLiteral("watched"), countingBytes(500));
-        const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        QVERIFY(watcher >= 0);
-        // Closes are watched too: identical events in a row would be merged.
-        QVERIFY(::inotify_add_watch(watcher, QFile::encodeName(path).constData(),
-                                    IN_OPEN | IN_CLOSE_NOWRITE) >= 0);
+        OpenWatch watch(dir->path(QString()));
+        QVERIFY(watch.watching());
         open(path);
         QCOMPARE(window->lblRange->text(), QStringLiteral("1-160"));
         QVERIFY(window->txtHex->viewText().startsWith(QStringLiteral("From 0000000001 ")));
-        int opens = 0;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(watcher, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                opens += (event->mask & IN_OPEN) != 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        ::close(watcher);
-        QCOMPARE(opens, 1);
+        QCOMPARE(watch.opened().count(QStringLiteral("watched")), 1);
     }
 
     void enterDetailsTheCaretsByteByTheDoubleClicksRules() {
-        QVERIFY(startWith(dir->file(QStringLiteral("e"), countingBytes(400))));
+        QVERIFY(startSession(dir->file(QStringLiteral("e"), countingBytes(400))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
         goTo(170); // the group of 169 to 176, the caret on 169
         window->txtHex->setFocus();

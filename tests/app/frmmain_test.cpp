@@ -19,6 +19,7 @@
 #include <QSvgWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <memory>
 #include <sys/stat.h>
 #include <utility>
@@ -184,6 +185,22 @@ class FrmMainTest : public QObject, MainWindowSession {
             QCOMPARE(window->txtHex->viewSelectionLength(), 8);
         }
         QVERIFY(fakes->prompts.shown.empty());
+    }
+
+    // A file name is data: the label and its tooltip show it as written.
+    void aFileNamedWithMarkupIsNamedLiterally() {
+        const QString path = dir->file("<b>bold<b> <img src=pic.png>&amp;.bin", countingBytes(10));
+        dir->file("pic.png", QByteArray("\x89PNG\r\n\x1a\n", 8));
+        open(path);
+        QCOMPARE(window->lblFile->text(), path);
+        QCOMPARE(window->lblFile->textFormat(), Qt::PlainText);
+        QString tip = window->lblFile->toolTip();
+        if (Qt::mightBeRichText(tip)) { // as the tooltip shows it
+            QTextDocument document;
+            document.setHtml(tip);
+            tip = document.toPlainText();
+        }
+        QCOMPARE(tip, path);
     }
 
     void aCancelledLaterDialogSelectsTheSameFileAgain() {

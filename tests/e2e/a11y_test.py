@@ -8,7 +8,7 @@ import os
 
 import harness
 from harness import Failure, log, wait_for
-from session_test import (CRITERIA, OPTIONS, Main, choose_file, close_splash,
+from session_test import (CRITERIA, MAIN, OPTIONS, Main, choose_file, close_splash,
                           make_fixture, SIZE)
 
 PROGRESS = "Tarvo Search in Progress ..."
@@ -125,30 +125,24 @@ def main(binary, workdir, args):
     config_home = os.path.join(workdir, "config")
     os.makedirs(config_home)
     x = harness.XServer()
-    t = harness.Tarvo(binary, x, config_home)
     try:
-        close_splash(t)
-        choose_file(t, fixture)
-        m = check_main(t, fixture)
-        problems = unnamed_controls(t, m.win)
-        log("main window checked")
-        details = check_details(t, m)
-        problems += unnamed_controls(t, details)
-        log("details window checked")
-        problems += check_criteria_and_progress(t, m)
-        log("criteria dialog, progress window and message box checked")
-        problems += check_options(t, m)
-        log("options dialog checked")
-        if problems:
-            raise Failure("controls without an accessible name:\n  " + "\n  ".join(problems))
-        m.focus()
-        t.key("alt+x")
-        t.wait_exit()
-    except Failure:
-        print(t.output())
-        raise
+        with harness.Tarvo(binary, x, config_home) as t:
+            close_splash(t)
+            choose_file(t, fixture)
+            m = check_main(t, fixture)
+            problems = unnamed_controls(t, m.win)
+            log("main window checked")
+            details = check_details(t, m)
+            problems += unnamed_controls(t, details)
+            log("details window checked")
+            problems += check_criteria_and_progress(t, m)
+            log("criteria dialog, progress window and message box checked")
+            problems += check_options(t, m)
+            log("options dialog checked")
+            if problems:
+                raise Failure("controls without an accessible name:\n  " + "\n  ".join(problems))
+            t.exit_by_keyboard(MAIN)
     finally:
-        t.kill()
         x.stop()
 
 

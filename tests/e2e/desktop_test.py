@@ -14,7 +14,7 @@ import time
 
 import harness
 from harness import Failure, log, wait_for
-from session_test import DETAILS, FILE_DIALOG, Main, close_splash
+from session_test import DETAILS, FILE_DIALOG, MAIN, Main, close_splash
 
 SIZE = 1000
 
@@ -46,8 +46,7 @@ def start(binary, x, workdir, name, *args):
 
 
 def command_line_good(binary, x, workdir, good):
-    t = start(binary, x, workdir, "good", good)
-    try:
+    with start(binary, x, workdir, "good", good) as t:
         close_splash(t)
         m = Main(t)
         m.wait_label(m.lblFile, "the file label", good)
@@ -57,14 +56,7 @@ def command_line_good(binary, x, workdir, good):
             raise Failure("the file dialog opened although the named file was shown")
         log("a file on the command line is shown without the file dialog")
         keyboard_and_clipboard(t, m)
-        m.focus()
-        t.key("alt+x")
-        t.wait_exit()
-    except Failure:
-        print(t.output())
-        raise
-    finally:
-        t.kill()
+        t.exit_by_keyboard(MAIN)
 
 
 def keyboard_and_clipboard(t, m):
@@ -123,8 +115,7 @@ def keyboard_and_clipboard(t, m):
 def command_line_refused(binary, x, workdir, path, message):
     """A refused file: the message (if any), then the file dialog as at every
     start, holding the named file; the window stays as at start-up."""
-    t = start(binary, x, workdir, os.path.basename(path), path)
-    try:
+    with start(binary, x, workdir, os.path.basename(path), path) as t:
         close_splash(t)
         if message:
             box = wait_for(f'the message "{message}"', lambda: message_box(t, message),
@@ -150,55 +141,42 @@ def command_line_refused(binary, x, workdir, path, message):
         if m.lblFile.name != "":
             raise Failure(f'the refused file was selected: "{m.lblFile.name}"')
         log("refused on the command line:", path, "then the file dialog opened")
-        m.focus()
-        t.key("alt+x")
-        t.wait_exit()
-    except Failure:
-        print(t.output())
-        raise
-    finally:
-        t.kill()
+        t.exit_by_keyboard(MAIN)
 
 
 def drop(binary, drag_source, x, workdir, first, dropped):
-    t = start(binary, x, workdir, "drop", first)
     source = None
     try:
-        close_splash(t)
-        m = Main(t)
-        m.wait_label(m.lblFile, "the file label", first)
-        source = subprocess.Popen([drag_source, dropped], env=t.env, stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, text=True)
-        wait_for("the drag source's window",
-                 lambda: t.xdo("search", "--onlyvisible", "--name",
-                               "^TARVO test drag source$").stdout.strip())
-        # Press in the source, move over the main window's view in steps (the
-        # drag follows motion), release there.
-        t.move(1060, 760)
-        t.xdo("mousedown", "1")
-        tx, ty = t.centre(m.txtHex)
-        for i in range(1, 21):
-            t.move(1060 + (tx - 1060) * i // 20, 760 + (ty - 760) * i // 20)
-            time.sleep(0.05)
-        time.sleep(0.3)
-        t.xdo("mouseup", "1")
-        m.wait_label(m.lblFile, "the file label", dropped)
-        out, _ = source.communicate(timeout=20 * harness.SCALE)
-        if out.strip() != "dropped":
-            raise Failure(f"the drag source reports the drop as {out!r}")
-        m.wait_label(m.lblRange, "the range label", "1-160")
-        log("a file dropped on the main window is shown:", dropped)
-        m.focus()
-        t.key("alt+x")
-        t.wait_exit()
-    except Failure:
-        print(t.output())
-        raise
+        with start(binary, x, workdir, "drop", first) as t:
+            close_splash(t)
+            m = Main(t)
+            m.wait_label(m.lblFile, "the file label", first)
+            source = subprocess.Popen([drag_source, dropped], env=t.env, stdout=subprocess.PIPE,
+                                      stderr=subprocess.STDOUT, text=True)
+            wait_for("the drag source's window",
+                     lambda: t.xdo("search", "--onlyvisible", "--name",
+                                   "^TARVO test drag source$").stdout.strip())
+            # Press in the source, move over the main window's view in steps (the
+            # drag follows motion), release there.
+            t.move(1060, 760)
+            t.xdo("mousedown", "1")
+            tx, ty = t.centre(m.txtHex)
+            for i in range(1, 21):
+                t.move(1060 + (tx - 1060) * i // 20, 760 + (ty - 760) * i // 20)
+                time.sleep(0.05)
+            time.sleep(0.3)
+            t.xdo("mouseup", "1")
+            m.wait_label(m.lblFile, "the file label", dropped)
+            out, _ = source.communicate(timeout=20 * harness.SCALE)
+            if out.strip() != "dropped":
+                raise Failure(f"the drag source reports the drop as {out!r}")
+            m.wait_label(m.lblRange, "the range label", "1-160")
+            log("a file dropped on the main window is shown:", dropped)
+            t.exit_by_keyboard(MAIN)
     finally:
         if source is not None and source.poll() is None:
             source.kill()
             source.wait(10)
-        t.kill()
 
 
 def main(binary, workdir, args):

@@ -134,7 +134,27 @@ class Tarvo:
                                      stderr=subprocess.STDOUT, start_new_session=True)
         log("started", binary, "pid", self.proc.pid)
 
+    # ---- as a context: `with Tarvo(...) as t:` ----
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, error, trace):
+        """Shows what the program wrote when a check failed; ends it in any case."""
+        if kind is not None and issubclass(kind, Failure):
+            print(self.output())
+        self.kill()
+        return False
+
     # ---- process ----
+    def exit_by_keyboard(self, main_caption):
+        """E&XIT by its access key in the main window; the program must end
+        with status 0."""
+        self.focus(main_caption)
+        self.key("alt+x")
+        status = self.wait_exit()
+        if status != 0:
+            raise Failure(f"TARVO ended with status {status}:\n{self.output()}")
+
     def wait_exit(self, timeout=20.0):
         try:
             return self.proc.wait(timeout * SCALE)

@@ -62,8 +62,7 @@ def main(binary, workdir, args):
     wrapper = ("strace", "-D", "-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", trace)
     x = harness.XServer()
     try:
-        t = harness.Tarvo(binary, x, config_home, wrapper=wrapper)
-        try:
+        with harness.Tarvo(binary, x, config_home, wrapper=wrapper) as t:
             close_splash_by_keyboard(t)
             choose_file(t, image_named)
             expect_literal_message(t, image_named, screens, "message-image-name")
@@ -71,15 +70,7 @@ def main(binary, workdir, args):
             t.key("alt+f")
             choose_file(t, bold_named)
             expect_literal_message(t, bold_named, screens, "message-bold-name")
-            t.focus(MAIN)
-            t.key("alt+x")
-            if t.wait_exit() != 0:
-                raise Failure(f"TARVO ended badly:\n{t.output()}")
-        except Failure:
-            print(t.output())
-            raise
-        finally:
-            t.kill()
+            t.exit_by_keyboard(MAIN)
     finally:
         x.stop()
     with open(trace, errors="replace") as f:

@@ -100,10 +100,7 @@ def session(t, fixture, screens):
     expect_details_at(t, True, "at the top, after it was closed")
     t.screenshot(screens, "details-again", t.wait_window(DETAILS))
 
-    m.focus()
-    t.key("alt+x")
-    if t.wait_exit() != 0:
-        raise Failure(f"TARVO ended badly:\n{t.output()}")
+    t.exit_by_keyboard(MAIN)
 
 
 def main(binary, workdir, args):
@@ -123,14 +120,8 @@ def main(binary, workdir, args):
     try:
         if opts.wm:
             wm = start_window_manager(x, opts.wm)
-        t = harness.Tarvo(binary, x, config_home)
-        try:
+        with harness.Tarvo(binary, x, config_home) as t:
             session(t, fixture, opts.screens)
-        except Failure:
-            print(t.output())
-            raise
-        finally:
-            t.kill()
     finally:
         if wm is not None:
             os.killpg(wm.pid, 15)

@@ -209,11 +209,7 @@ def first_run(t, fixture, screens=None):
     log("options dialog opened and left")
 
     # E&XIT ends the program, saving the settings.
-    m.focus()
-    t.key("alt+x")
-    status = t.wait_exit()
-    if status != 0:
-        raise Failure(f"TARVO ended with status {status}:\n{t.output()}")
+    t.exit_by_keyboard(MAIN)
     log("E&XIT ended the program")
 
 
@@ -256,11 +252,7 @@ def second_run(t, fixture, screens=None):
     t.focus(CRITERIA)
     t.click_on(t.get(criteria, "&CANCEL", role="push button", name="CANCEL"))
     t.wait_window_gone(CRITERIA)
-    m.focus()
-    t.key("alt+x")
-    status = t.wait_exit()
-    if status != 0:
-        raise Failure(f"TARVO ended with status {status}:\n{t.output()}")
+    t.exit_by_keyboard(MAIN)
 
 
 def main(binary, workdir, args):
@@ -279,14 +271,8 @@ def main(binary, workdir, args):
     env = {"QT_SCALE_FACTOR": opts.scale} if scale != 1 else {}
     try:
         for step in (first_run, second_run):
-            t = harness.Tarvo(binary, x, config_home, extra_env=env)
-            try:
+            with harness.Tarvo(binary, x, config_home, extra_env=env) as t:
                 step(t, fixture, opts.screens)
-            except Failure:
-                print(t.output())
-                raise
-            finally:
-                t.kill()
             if step is first_run:
                 check_settings(config_home)
     finally:

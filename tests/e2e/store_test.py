@@ -9,7 +9,7 @@ import stat
 
 import harness
 from harness import Failure, log, wait_for
-from session_test import AB_AT, CRITERIA, OPTIONS, Main, choose_file, close_splash, make_fixture
+from session_test import AB_AT, CRITERIA, MAIN, OPTIONS, Main, choose_file, close_splash, make_fixture
 
 FILE_DIALOG = "Select File For TARVO Session"
 
@@ -44,8 +44,7 @@ def special_store(binary, x, workdir, kind):
     else:
         os.symlink(device_for_link(workdir), ini)
     before = os.lstat(ini)
-    t = harness.Tarvo(binary, x, config_home)
-    try:
+    with harness.Tarvo(binary, x, config_home) as t:
         box = wait_for("the message about the settings file",
                        lambda: message_box(t, "not a regular file"), timeout=20)
         t.click_on(t.get(box, "the message box's OK", role="push button", name="OK"))
@@ -54,17 +53,8 @@ def special_store(binary, x, workdir, kind):
         t.focus(FILE_DIALOG)
         t.key("Escape")
         t.wait_window_gone(FILE_DIALOG)
-        m = Main(t)
-        m.focus()
-        t.key("alt+x")
-        status = t.wait_exit()
-        if status != 0:
-            raise Failure(f"TARVO ended with status {status}:\n{t.output()}")
-    except Failure:
-        print(t.output())
-        raise
-    finally:
-        t.kill()
+        Main(t)  # the main window is up, with its controls
+        t.exit_by_keyboard(MAIN)
     after = os.lstat(ini)
     if (after.st_mode, after.st_ino) != (before.st_mode, before.st_ino):
         raise Failure(f"the {kind} in place of the settings file was replaced")
@@ -87,8 +77,7 @@ def own_store_only(binary, x, workdir, fixture):
     os.makedirs(os.path.join(system, "vornsys"))
     with open(os.path.join(system, "vornsys", "vornsys.ini"), "w") as f:
         f.write("[xr]\nF3=ATDNNsystem-wide\n")
-    t = harness.Tarvo(binary, x, config_home, extra_env={"XDG_CONFIG_DIRS": system})
-    try:
+    with harness.Tarvo(binary, x, config_home, extra_env={"XDG_CONFIG_DIRS": system}) as t:
         close_splash(t)
         choose_file(t, fixture)
         m = Main(t)
@@ -126,16 +115,7 @@ def own_store_only(binary, x, workdir, fixture):
         wait_for("the message box to close", lambda: message_box(t, expected) is None)
         log("a retyped history text was searched with the options shown:", expected)
 
-        m.focus()
-        t.key("alt+x")
-        status = t.wait_exit()
-        if status != 0:
-            raise Failure(f"TARVO ended with status {status}:\n{t.output()}")
-    except Failure:
-        print(t.output())
-        raise
-    finally:
-        t.kill()
+        t.exit_by_keyboard(MAIN)
 
 
 def main(binary, workdir, args):

@@ -1,5 +1,6 @@
 #include "platform/bytechars.h"
 #include "platform/colorchooser.h"
+#include "platform/rounding.h"
 #include "platform/twips.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,18 @@ TEST(Colors, RedIsTheLowByte) {
     EXPECT_EQ(platform::colorFromRgbValue(255), QColor(255, 0, 0));
     EXPECT_EQ(platform::colorFromRgbValue(12632256), QColor(192, 192, 192));
     EXPECT_EQ(platform::rgbValueFromColor(QColor(0, 0, 255)), 0xFF0000);
+}
+
+TEST(Rounding, ExactHalvesGoToTheEvenNeighbour) {
+    EXPECT_EQ(platform::roundHalfEven(2.5), 2);
+    EXPECT_EQ(platform::roundHalfEven(3.5), 4);
+    EXPECT_EQ(platform::roundHalfEven(16.5), 16);
+    EXPECT_EQ(platform::roundHalfEven(17.5), 18);
+    EXPECT_EQ(platform::roundHalfEven(-0.5), 0);
+    EXPECT_EQ(platform::roundHalfEven(-1.5), -2);
+    EXPECT_EQ(platform::roundHalfEven(-2.5), -2);
+    EXPECT_EQ(platform::roundHalfEven(2.4999), 2);
+    EXPECT_EQ(platform::roundHalfEven(2.5001), 3);
 }
 
 TEST(Twips, FifteenTwipsMakeAPixelAt96Dpi) {

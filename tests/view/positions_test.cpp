@@ -72,18 +72,6 @@ TEST(GoTo, EveryByteOfAPageSelectsTheFirstCharacterOfItsGroup) {
     }
 }
 
-TEST(Rounding, ExactHalvesGoToTheEvenNeighbour) {
-    EXPECT_EQ(view::roundHalfEven(2.5), 2);
-    EXPECT_EQ(view::roundHalfEven(3.5), 4);
-    EXPECT_EQ(view::roundHalfEven(16.5), 16);
-    EXPECT_EQ(view::roundHalfEven(17.5), 18);
-    EXPECT_EQ(view::roundHalfEven(-0.5), 0);
-    EXPECT_EQ(view::roundHalfEven(-1.5), -2);
-    EXPECT_EQ(view::roundHalfEven(-2.5), -2);
-    EXPECT_EQ(view::roundHalfEven(2.4999), 2);
-    EXPECT_EQ(view::roundHalfEven(2.5001), 3);
-}
-
 constexpr int kCharWidth = 8;
 constexpr int kLineHeight = 16;
 
