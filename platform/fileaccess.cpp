@@ -10,8 +10,13 @@ namespace platform {
 
 namespace {
 
+// The system's reason, to stand after a colon in a sentence: "no such file
+// or directory", as the program's own reasons are written.
 QString errnoText(int err) {
-    return QString::fromLocal8Bit(std::strerror(err));
+    QString text = QString::fromLocal8Bit(std::strerror(err));
+    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
+        text[0] = text[0].toLower();
+    return text;
 }
 
 QChar firstSeparator(const QString& format, const QString& allowed, QChar fallback) {
@@ -59,7 +64,7 @@ std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
     }
     if (!S_ISREG(st.st_mode)) {
         if (error)
-            *error = QStringLiteral("Not a regular file");
+            *error = QStringLiteral("not a regular file");
         return std::nullopt;
     }
     FileFacts facts;
@@ -122,7 +127,7 @@ bool ReadOnlyFile::open(const QString& path, QString* error) {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         if (error)
-            *error = QStringLiteral("Not a regular file");
+            *error = QStringLiteral("not a regular file");
         return false;
     }
     fd_ = fd;

@@ -233,7 +233,7 @@ class SearchRunTest : public QObject, MainWindowSession {
     void unreadableFileIsReported_data() {
         QTest::addColumn<bool>("removed");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("removed") << true << QStringLiteral("No such file or directory");
+        QTest::newRow("removed") << true << QStringLiteral("no such file or directory");
         QTest::newRow("shrunk") << false
                                 << QStringLiteral("the file is shorter than when it was selected");
     }
