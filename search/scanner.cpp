@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -106,12 +107,20 @@ class ReadBuffer {
         return blockStart >= lo_ && std::min(blockStart + kWindow - 1, size) <= hi_;
     }
     // Reads the bytes lo..hi; fewer come when the file has become shorter.
+    // They are placed at the same offset within a page as in the file: the
+    // kernel's copy out of the page cache can take half as long again (seen
+    // at 1.6 to 1.8 times on some processors) when the destination lies a
+    // few bytes past the source's place in its page, and which direction of
+    // scan met that depended on where the buffer happened to be allocated.
     bool fill(platform::ReadOnlyFile& file, std::int64_t lo, std::int64_t hi, QString* error) {
         const std::int64_t wanted = hi - lo + 1;
-        if (static_cast<std::int64_t>(bytes_.size()) < wanted)
-            bytes_.resize(static_cast<std::size_t>(wanted));
+        if (static_cast<std::int64_t>(bytes_.size()) < wanted + kPage - 1)
+            bytes_.resize(static_cast<std::size_t>(wanted + kPage - 1));
+        const auto address =
+            static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(bytes_.data()) % kPage);
+        start_ = static_cast<std::size_t>(((lo - 1) % kPage - address + kPage) % kPage);
         const std::int64_t got =
-            file.read(lo - 1, reinterpret_cast<char*>(bytes_.data()), wanted, error);
+            file.read(lo - 1, reinterpret_cast<char*>(bytes_.data() + start_), wanted, error);
         if (got < 0) {
             lo_ = 1;
             hi_ = 0;
@@ -123,11 +132,13 @@ class ReadBuffer {
     }
     // The bytes from..to as search text.
     platform::ByteSpan text(std::int64_t from, std::int64_t to) const {
-        return {bytes_.data() + (from - lo_), static_cast<std::size_t>(to - from + 1)};
+        return {bytes_.data() + start_ + (from - lo_), static_cast<std::size_t>(to - from + 1)};
     }
 
   private:
+    static constexpr std::int64_t kPage = 4096;
     std::vector<unsigned char> bytes_;
+    std::size_t start_ = 0; // where byte lo is
     std::int64_t lo_ = 1;
     std::int64_t hi_ = 0;
 };
