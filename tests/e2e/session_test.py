@@ -126,11 +126,18 @@ class Main:
         return details
 
 
-def first_run(t, fixture, screens=None):
+def open_file(t, fixture):
+    """Past the splash, chooses fixture in the file dialog and waits until the
+    main window shows it; returns the main window."""
     close_splash(t)
     choose_file(t, fixture)
     m = Main(t)
     m.wait_label(m.lblFile, "the file label", fixture)
+    return m
+
+
+def first_run(t, fixture, screens=None):
+    m = open_file(t, fixture)
     m.wait_label(m.lblRange, "the range label", "1-160")
     m.wait_goto("1")
     log("file selected:", fixture)
@@ -234,10 +241,7 @@ def check_settings(config_home):
 
 
 def second_run(t, fixture, screens=None):
-    close_splash(t)
-    choose_file(t, fixture)
-    m = Main(t)
-    m.wait_label(m.lblFile, "the file label", fixture)
+    m = open_file(t, fixture)
     m.focus()
     t.key("alt+n")
     criteria = t.wait_window(CRITERIA)

@@ -9,7 +9,7 @@ import stat
 
 import harness
 from harness import Failure, log, wait_for
-from session_test import AB_AT, CRITERIA, MAIN, OPTIONS, Main, choose_file, close_splash, make_fixture
+from session_test import AB_AT, CRITERIA, MAIN, OPTIONS, Main, close_splash, make_fixture, open_file
 
 FILE_DIALOG = "Select File For TARVO Session"
 
@@ -78,10 +78,7 @@ def own_store_only(binary, x, workdir, fixture):
     with open(os.path.join(system, "vornsys", "vornsys.ini"), "w") as f:
         f.write("[xr]\nF3=ATDNNsystem-wide\n")
     with harness.Tarvo(binary, x, config_home, extra_env={"XDG_CONFIG_DIRS": system}) as t:
-        close_splash(t)
-        choose_file(t, fixture)
-        m = Main(t)
-        m.wait_label(m.lblFile, "the file label", fixture)
+        m = open_file(t, fixture)
 
         m.focus()
         t.key("alt+o")
