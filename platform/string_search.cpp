@@ -201,18 +201,12 @@ namespace sse2 {
 constexpr std::size_t kWidth = 16;
 using Mask = std::uint32_t;
 
-struct Consts {
-    __m128i byte[Prepared::kMaxAnchors], other[Prepared::kMaxAnchors], bit[Prepared::kMaxAnchors];
-    std::size_t at[Prepared::kMaxAnchors];
-    explicit Consts(const Prepared& p) {
-        for (int k = 0; k < p.anchors; ++k) {
-            byte[k] = _mm_set1_epi8(static_cast<char>(p.byte[k] | p.orBit[k]));
-            other[k] = _mm_set1_epi8(static_cast<char>(p.other[k]));
-            bit[k] = _mm_set1_epi8(static_cast<char>(p.orBit[k]));
-            at[k] = p.anchor[k];
-        }
-    }
-};
+using Vec = __m128i;
+inline Vec splat(unsigned char b) {
+    return _mm_set1_epi8(static_cast<char>(b));
+}
+
+#include "platform/string_search_consts.inc"
 
 // Bit j set where anchor k agrees with the text at t + j.
 template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
@@ -238,18 +232,12 @@ namespace avx2 {
 constexpr std::size_t kWidth = 32;
 using Mask = std::uint32_t;
 
-struct Consts {
-    __m256i byte[Prepared::kMaxAnchors], other[Prepared::kMaxAnchors], bit[Prepared::kMaxAnchors];
-    std::size_t at[Prepared::kMaxAnchors];
-    explicit Consts(const Prepared& p) {
-        for (int k = 0; k < p.anchors; ++k) {
-            byte[k] = _mm256_set1_epi8(static_cast<char>(p.byte[k] | p.orBit[k]));
-            other[k] = _mm256_set1_epi8(static_cast<char>(p.other[k]));
-            bit[k] = _mm256_set1_epi8(static_cast<char>(p.orBit[k]));
-            at[k] = p.anchor[k];
-        }
-    }
-};
+using Vec = __m256i;
+inline Vec splat(unsigned char b) {
+    return _mm256_set1_epi8(static_cast<char>(b));
+}
+
+#include "platform/string_search_consts.inc"
 
 // Bit j set where anchor k agrees with the text at t + j.
 template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
@@ -275,18 +263,12 @@ namespace avx512 {
 constexpr std::size_t kWidth = 64;
 using Mask = std::uint64_t;
 
-struct Consts {
-    __m512i byte[Prepared::kMaxAnchors], other[Prepared::kMaxAnchors], bit[Prepared::kMaxAnchors];
-    std::size_t at[Prepared::kMaxAnchors];
-    explicit Consts(const Prepared& p) {
-        for (int k = 0; k < p.anchors; ++k) {
-            byte[k] = _mm512_set1_epi8(static_cast<char>(p.byte[k] | p.orBit[k]));
-            other[k] = _mm512_set1_epi8(static_cast<char>(p.other[k]));
-            bit[k] = _mm512_set1_epi8(static_cast<char>(p.orBit[k]));
-            at[k] = p.anchor[k];
-        }
-    }
-};
+using Vec = __m512i;
+inline Vec splat(unsigned char b) {
+    return _mm512_set1_epi8(static_cast<char>(b));
+}
+
+#include "platform/string_search_consts.inc"
 
 // Bit j set where anchor k agrees with the text at t + j.
 template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
