@@ -1,7 +1,7 @@
 // The main window's search buttons and the search run.
 #include "app/frmmain.h"
 
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 #include "search/frmfind.h"
 #include "search/progresswindow.h"
 #include "search/scanner.h"
@@ -64,7 +64,7 @@ void frmMain::RunSearch() {
                                  ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") +
                                        QStringLiteral(" ... ") + s.SearchHexText
                                  : QStringLiteral("Searching for ") + QStringLiteral(" ... ") +
-                                       platform::bytesToText(s.SearchPattern);
+                                       engine::bytesToText(s.SearchPattern);
     progress_ = new ProgressWindow(this);
     progress_->Form_Load(argument);
     progress_->show();

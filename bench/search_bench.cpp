@@ -9,7 +9,7 @@
 // size gives the fastest search.
 #include "bench/bench_files.h"
 #include "platform/fileaccess.h"
-#include "platform/string_search.h"
+#include "engine/string_search.h"
 #include "search/scanner.h"
 
 #include <benchmark/benchmark.h>
@@ -226,7 +226,7 @@ void BM_ReadSize(benchmark::State& state) {
     const QString& path = benchfiles::randomFile();
     const std::int64_t chunk = state.range(0) * 1024;
     const QByteArray pattern("NotInTheFile");
-    const platform::PatternSearch search(
+    const engine::PatternSearch search(
         {reinterpret_cast<const unsigned char*>(pattern.constData()),
          static_cast<std::size_t>(pattern.size())},
         false);

@@ -1,6 +1,6 @@
 #include "details/notations.h"
 
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 
 namespace details {
 
@@ -13,7 +13,7 @@ QString padded(std::uint8_t code, int width, int base) {
 } // namespace
 
 QString asciiNotation(std::uint8_t code) {
-    return QString(platform::displayChar(code));
+    return QString(engine::displayChar(code));
 }
 
 QString hexNotation(std::uint8_t code) {

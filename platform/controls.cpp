@@ -1,6 +1,6 @@
 #include "platform/controls.h"
 
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -70,8 +70,8 @@ CopyActions addCopyActions(QWidget* owner, Qt::ShortcutContext context,
     owner->addAction(hex);
     owner->addAction(text);
     owner->setContextMenuPolicy(Qt::ActionsContextMenu);
-    QObject::connect(hex, &QAction::triggered, owner, copyAs(&bytesToHexPairs));
-    QObject::connect(text, &QAction::triggered, owner, copyAs(&bytesToShownText));
+    QObject::connect(hex, &QAction::triggered, owner, copyAs(&engine::bytesToHexPairs));
+    QObject::connect(text, &QAction::triggered, owner, copyAs(&engine::bytesToShownText));
     return {hex, text};
 }
 

@@ -1,7 +1,7 @@
 #include "search/criteria.h"
 
 #include "core/page.h"
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 
 #include <QList>
 #include <algorithm>
@@ -101,7 +101,7 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
         // A lone surrogate comes as U+FFFD, which no byte stands for either.
         for (const char32_t ch : characters) {
             const auto byte =
-                ch <= 0xFFFF ? platform::charToByte(QChar(ch)) : std::optional<std::uint8_t>();
+                ch <= 0xFFFF ? engine::charToByte(QChar(ch)) : std::optional<std::uint8_t>();
             if (!byte)
                 return noByteFor(ch);
             c.SearchPattern.append(static_cast<char>(*byte));

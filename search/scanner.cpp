@@ -3,7 +3,7 @@
 
 #include "core/page.h"
 #include "platform/fileaccess.h"
-#include "platform/string_search.h"
+#include "engine/string_search.h"
 
 #include <algorithm>
 #include <chrono>
@@ -131,7 +131,7 @@ class ReadBuffer {
         return true;
     }
     // The bytes from..to as search text.
-    platform::ByteSpan text(std::int64_t from, std::int64_t to) const {
+    engine::ByteSpan text(std::int64_t from, std::int64_t to) const {
         return {bytes_.data() + start_ + (from - lo_), static_cast<std::size_t>(to - from + 1)};
     }
 
@@ -295,7 +295,7 @@ class Scan {
         if (from > to)
             return found;
         const std::int64_t textEnd = std::min(to + m_ - 1, buffer_.hi());
-        const platform::ByteSpan text = buffer_.text(low, textEnd);
+        const engine::ByteSpan text = buffer_.text(low, textEnd);
 
         if (count_ || !up_) {
             auto at = static_cast<std::int32_t>(from - low + 1);
@@ -335,9 +335,9 @@ class Scan {
     const bool matchCase_;
     const bool count_;
     const QByteArray patternBytes_;
-    const platform::ByteSpan pattern_;
+    const engine::ByteSpan pattern_;
     const std::int64_t m_;
-    const platform::PatternSearch search_; // prepared once for the whole run
+    const engine::PatternSearch search_; // prepared once for the whole run
     Cursor cursor_;
     int windowStart_ = 1;
     platform::ReadOnlyFile file_;

@@ -4,7 +4,7 @@
 // every position, and the result of a whole search run stated by byte numbers
 // (where it starts, which occurrences count), with no windows or block walking.
 #include "core/searchstate.h"
-#include "platform/string_search.h"
+#include "engine/string_search.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -49,7 +49,7 @@ inline bool occursAt(const unsigned char* text, std::int64_t n, std::int64_t p,
 
 using Bytes = std::vector<unsigned char>;
 
-inline platform::ByteSpan span(const Bytes& b) {
+inline engine::ByteSpan span(const Bytes& b) {
     return {b.data(), b.size()};
 }
 
@@ -173,26 +173,26 @@ inline RunOutcome run(SearchState s, const QByteArray& file, std::int64_t cancel
 // the processor lacks the path.
 class ForcedPath {
   public:
-    explicit ForcedPath(platform::SimdPath path) : before_(platform::simdPath()) {
-        supported_ = platform::useSimdPath(path);
+    explicit ForcedPath(engine::SimdPath path) : before_(engine::simdPath()) {
+        supported_ = engine::useSimdPath(path);
     }
-    ~ForcedPath() { (void)platform::useSimdPath(before_); }
+    ~ForcedPath() { (void)engine::useSimdPath(before_); }
     bool supported() const { return supported_; }
 
   private:
-    platform::SimdPath before_;
+    engine::SimdPath before_;
     bool supported_ = false;
 };
 
-inline const char* pathName(platform::SimdPath path) {
+inline const char* pathName(engine::SimdPath path) {
     switch (path) {
-    case platform::SimdPath::Portable:
+    case engine::SimdPath::Portable:
         return "Portable";
-    case platform::SimdPath::Sse2:
+    case engine::SimdPath::Sse2:
         return "Sse2";
-    case platform::SimdPath::Avx2:
+    case engine::SimdPath::Avx2:
         return "Avx2";
-    case platform::SimdPath::Avx512:
+    case engine::SimdPath::Avx512:
         return "Avx512";
     }
     return "?";
@@ -200,9 +200,9 @@ inline const char* pathName(platform::SimdPath path) {
 
 // The paths as test parameters, named after the path.
 inline const auto kAllPaths =
-    testing::Values(platform::SimdPath::Portable, platform::SimdPath::Sse2,
-                    platform::SimdPath::Avx2, platform::SimdPath::Avx512);
-inline std::string pathParamName(const testing::TestParamInfo<platform::SimdPath>& info) {
+    testing::Values(engine::SimdPath::Portable, engine::SimdPath::Sse2,
+                    engine::SimdPath::Avx2, engine::SimdPath::Avx512);
+inline std::string pathParamName(const testing::TestParamInfo<engine::SimdPath>& info) {
     return pathName(info.param);
 }
 

@@ -1,7 +1,7 @@
 #include "view/pagetext.h"
 
 #include "core/page.h"
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 
 #include <algorithm>
 
@@ -47,7 +47,7 @@ QString pageText(std::int32_t pageStart, std::int32_t fileSize, const unsigned c
         for (int b = 0; b < kBytesPerRow; ++b) {
             if (b < count) {
                 const unsigned char v = buffer[r * kBytesPerRow + b];
-                chars += platform::displayChar(v);
+                chars += engine::displayChar(v);
                 high += hexDigit(v >> 4);
                 low += hexDigit(v);
             }

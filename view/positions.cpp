@@ -1,7 +1,7 @@
 #include "view/positions.h"
 
 #include "core/page.h"
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 #include "platform/rounding.h"
 #include "view/pagetext.h"
 
@@ -103,7 +103,7 @@ QString byteDescription(std::int32_t n, std::uint8_t value) {
     const QString hex = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("byte %1, %2 hex, %3, %4")
         .arg(QString::number(n), hex, QString::number(value),
-             QString(platform::displayChar(value)));
+             QString(engine::displayChar(value)));
 }
 
 int toDocumentOffset(const QString& viewText, int offset) {

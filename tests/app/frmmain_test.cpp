@@ -2,7 +2,7 @@
 #include "app/frmmain.h"
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 #include "platform/fonts.h"
 #include "search/frmfind.h"
 #include "settings/frmopt.h"
@@ -128,10 +128,10 @@ class FrmMainTest : public QObject, MainWindowSession {
         const int cell = fm.horizontalAdvance(QLatin1Char('0'));
         QSet<QChar> shown;
         for (int code = 0; code < 256; ++code) {
-            const QChar ch = platform::displayChar(static_cast<std::uint8_t>(code));
+            const QChar ch = engine::displayChar(static_cast<std::uint8_t>(code));
             QCOMPARE(fm.horizontalAdvance(ch), cell);
             QVERIFY2(code == 0 || fm.inFont(ch), qPrintable(QString::number(code)));
-            shown.insert(platform::byteChar(static_cast<std::uint8_t>(code)));
+            shown.insert(engine::byteChar(static_cast<std::uint8_t>(code)));
         }
         // The five unassigned codes share one placeholder; the PC glyphs of 7, 20
         // and 21 are also Windows-1252's 0x95, 0xB6 and 0xA7.

@@ -1,6 +1,6 @@
 // The five notations of a byte code in the details window.
 #include "details/notations.h"
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@ TEST(Notations, ExamplesIncludingTheSubstitutedCharacters) {
         int code;
         QString ascii, hex, dec, oct, bin;
     };
-    const QString codeOne = QString(platform::byteChar(1));
+    const QString codeOne = QString(engine::byteChar(1));
     const Case cases[] = {
         {0, codeOne, "00", "000", "000", "0000 0000"},
         {10, codeOne, "0A", "010", "012", "0000 1010"},
         {65, "A", "41", "065", "101", "0100 0001"},
-        {255, QString(platform::byteChar(255)), "FF", "255", "377", "1111 1111"},
+        {255, QString(engine::byteChar(255)), "FF", "255", "377", "1111 1111"},
         {8, codeOne, "08", "008", "010", "0000 1000"},
-        {171, QString(platform::byteChar(171)), "AB", "171", "253", "1010 1011"},
+        {171, QString(engine::byteChar(171)), "AB", "171", "253", "1010 1011"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
@@ -58,7 +58,7 @@ TEST(Notations, EveryCodeReadsBackInEachBase) {
         const QString ascii = details::asciiNotation(v);
         ASSERT_EQ(ascii.size(), 1);
         const bool substituted = code == 0 || code == 8 || code == 9 || code == 10 || code == 13;
-        EXPECT_EQ(ascii[0], platform::byteChar(substituted ? 1 : v));
+        EXPECT_EQ(ascii[0], engine::byteChar(substituted ? 1 : v));
     }
 }
 

@@ -128,7 +128,7 @@ std::vector<std::int32_t> everyBlock(std::int32_t size) {
 }
 
 // The comparisons with the reference run once for each vector path.
-class ScannerPath : public testing::TestWithParam<platform::SimdPath> {};
+class ScannerPath : public testing::TestWithParam<engine::SimdPath> {};
 
 TEST_P(ScannerPath, SmallFilesAgreeWithReference) {
     FORCE_PATH_OR_SKIP(GetParam());

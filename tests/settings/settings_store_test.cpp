@@ -1,7 +1,7 @@
 // The settings store: value forms, load and save through the real INI file,
 // damaged and unwritable stores, and two copies of the program saving at once.
 #include "core/appstate.h"
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 #include "platform/colorchooser.h"
 #include "settings/settingsstore.h"
 #include "tests/fixtures.h"
@@ -256,10 +256,10 @@ TEST_F(StoreTest, ValuesRoundTripThroughTheFileIntoAFreshProcess) {
     for (int code = 0; code < 256; ++code) {
         allBytes.append(static_cast<char>(code));
         byteThenHexDigit +=
-            platform::byteChar(static_cast<std::uint8_t>(code)) + QStringLiteral("1F ");
+            engine::byteChar(static_cast<std::uint8_t>(code)) + QStringLiteral("1F ");
     }
     const QString texts[10] = {
-        platform::bytesToText(allBytes),
+        engine::bytesToText(allBytes),
         QStringLiteral("  blanks at both ends  "),
         QStringLiteral(" "),
         QStringLiteral("a=b;c[xr]d\\e\"f'g#h%zz%41"),

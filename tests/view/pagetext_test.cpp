@@ -1,4 +1,4 @@
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 #include "view/pagetext.h"
 
 #include <QStringList>
@@ -26,7 +26,7 @@ std::vector<unsigned char> counting(int n, int from = 0) {
 
 TEST(PageText, ThreeByteExampleRow) {
     const QString text = page(1, 3, {0x41, 0x42, 0x0A});
-    const QString one = platform::byteChar(1);
+    const QString one = engine::byteChar(1);
     EXPECT_EQ(text, QStringLiteral("From 0000000001 AB") + one + QStringLiteral("    \r\n") +
                         QStringLiteral("  To 0000000003 440    \r\n") + QString(16, u' ') +
                         QStringLiteral("12A    \r\n\r\n"));
@@ -93,7 +93,7 @@ TEST(PageText, GroupBlanksAndDigitColumns) {
     for (int b = 0; b < 32; ++b) {
         const int at = 16 + 9 * (b / 8) + b % 8;
         const unsigned char v = bytes[b];
-        EXPECT_EQ(text[at], platform::displayChar(v));
+        EXPECT_EQ(text[at], engine::displayChar(v));
         EXPECT_EQ(text[at + 54], QLatin1Char("0123456789ABCDEF"[v >> 4]));
         EXPECT_EQ(text[at + 108], QLatin1Char("0123456789ABCDEF"[v & 15]));
     }
@@ -108,7 +108,7 @@ TEST(PageText, SubstitutedCodesKeepTheirOwnDigits) {
     std::vector<unsigned char> buf(160, 0);
     std::copy(bytes.begin(), bytes.end(), buf.begin());
     const QStringList l = lines(page(1, 6, buf));
-    EXPECT_EQ(l[0].mid(16, 6), QString(6, platform::byteChar(1)));
+    EXPECT_EQ(l[0].mid(16, 6), QString(6, engine::byteChar(1)));
     EXPECT_EQ(l[1].mid(16, 6), QStringLiteral("000000"));
     EXPECT_EQ(l[2].mid(16, 6), QStringLiteral("089AD1"));
 }

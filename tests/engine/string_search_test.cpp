@@ -1,6 +1,6 @@
 // The four byte-string searches and the prepared search against the plain
 // reference, on every vector path.
-#include "platform/string_search.h"
+#include "engine/string_search.h"
 
 #include "tests/reference_search.h"
 
@@ -15,7 +15,7 @@ namespace {
 using reference::Bytes;
 using reference::fold;
 
-platform::ByteSpan view(const Bytes& b) {
+engine::ByteSpan view(const Bytes& b) {
     return reference::span(b);
 }
 
@@ -23,18 +23,18 @@ void expectAllStarts(const Bytes& text, const Bytes& pat) {
     const auto n = static_cast<std::int32_t>(text.size());
     for (std::int32_t start = -1; start <= n + 3; ++start) {
         SCOPED_TRACE(testing::Message() << "n=" << n << " m=" << pat.size() << " start=" << start);
-        ASSERT_EQ(platform::QInstr(start, view(text), view(pat)),
+        ASSERT_EQ(engine::QInstr(start, view(text), view(pat)),
                   reference::forward(start, text, pat, false));
-        ASSERT_EQ(platform::QInstr2(start, view(text), view(pat)),
+        ASSERT_EQ(engine::QInstr2(start, view(text), view(pat)),
                   reference::forward(start, text, pat, true));
-        ASSERT_EQ(platform::QInstrB(start, view(text), view(pat)),
+        ASSERT_EQ(engine::QInstrB(start, view(text), view(pat)),
                   reference::backward(start, text, pat, false));
-        ASSERT_EQ(platform::QInstrB2(start, view(text), view(pat)),
+        ASSERT_EQ(engine::QInstrB2(start, view(text), view(pat)),
                   reference::backward(start, text, pat, true));
     }
     // Counting from each start: every occurrence from there on.
     for (bool ignoreCase : {false, true}) {
-        const platform::PatternSearch search(view(pat), !ignoreCase);
+        const engine::PatternSearch search(view(pat), !ignoreCase);
         std::int64_t expected = 0;
         for (std::int32_t start = n + 1; start >= -1; --start) {
             if (start >= 1 && reference::forward(start, text, pat, ignoreCase) == start)
@@ -45,7 +45,7 @@ void expectAllStarts(const Bytes& text, const Bytes& pat) {
     }
 }
 
-class StringSearchPath : public testing::TestWithParam<platform::SimdPath> {};
+class StringSearchPath : public testing::TestWithParam<engine::SimdPath> {};
 
 TEST_P(StringSearchPath, CaseFoldingOfEveryBytePair) {
     FORCE_PATH_OR_SKIP(GetParam());
@@ -53,9 +53,9 @@ TEST_P(StringSearchPath, CaseFoldingOfEveryBytePair) {
         for (int b = 0; b < 256; ++b) {
             const Bytes text{static_cast<unsigned char>(a)}, pat{static_cast<unsigned char>(b)};
             const std::int32_t same = fold(text[0]) == fold(pat[0]) ? 1 : 0;
-            ASSERT_EQ(platform::QInstr2(1, view(text), view(pat)), same) << a << " " << b;
-            ASSERT_EQ(platform::QInstrB2(1, view(text), view(pat)), same) << a << " " << b;
-            ASSERT_EQ(platform::QInstr(1, view(text), view(pat)), a == b ? 1 : 0);
+            ASSERT_EQ(engine::QInstr2(1, view(text), view(pat)), same) << a << " " << b;
+            ASSERT_EQ(engine::QInstrB2(1, view(text), view(pat)), same) << a << " " << b;
+            ASSERT_EQ(engine::QInstr(1, view(text), view(pat)), a == b ? 1 : 0);
         }
 }
 
@@ -90,10 +90,10 @@ TEST_P(StringSearchPath, NamedCases) {
         {bytes("abc", 3), Bytes{}, 1, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::QInstr(c.start, view(c.text), view(c.pat)), c.instr);
-        EXPECT_EQ(platform::QInstr2(c.start, view(c.text), view(c.pat)), c.instr2);
-        EXPECT_EQ(platform::QInstrB(c.start, view(c.text), view(c.pat)), c.instrB);
-        EXPECT_EQ(platform::QInstrB2(c.start, view(c.text), view(c.pat)), c.instrB2);
+        EXPECT_EQ(engine::QInstr(c.start, view(c.text), view(c.pat)), c.instr);
+        EXPECT_EQ(engine::QInstr2(c.start, view(c.text), view(c.pat)), c.instr2);
+        EXPECT_EQ(engine::QInstrB(c.start, view(c.text), view(c.pat)), c.instrB);
+        EXPECT_EQ(engine::QInstrB2(c.start, view(c.text), view(c.pat)), c.instrB2);
     }
 }
 
@@ -147,14 +147,14 @@ TEST_P(StringSearchPath, FindsOnlyOccurrenceInLongText) {
     const Bytes pat{'a', 'B', 'c', 0x00, 0xC9};
     const Bytes found{'A', 'b', 'C', 0x00, 0xE9};
     std::copy(found.begin(), found.end(), text.begin() + 77777);
-    EXPECT_EQ(platform::QInstr(1, view(text), view(pat)), 0);
-    EXPECT_EQ(platform::QInstr2(1, view(text), view(pat)), 77778);
-    EXPECT_EQ(platform::QInstr2(77779, view(text), view(pat)), 0);
-    EXPECT_EQ(platform::QInstrB2(100000, view(text), view(pat)), 77778);
-    EXPECT_EQ(platform::QInstrB2(77778 + 3, view(text), view(pat)), 0);
-    EXPECT_EQ(platform::QInstrB(100000, view(text), view(found)), 77778);
-    EXPECT_EQ(platform::QInstr(2, view(text), view(found)), 77778);
-    EXPECT_EQ(platform::PatternSearch(view(pat), false).count(1, view(text)), 1);
+    EXPECT_EQ(engine::QInstr(1, view(text), view(pat)), 0);
+    EXPECT_EQ(engine::QInstr2(1, view(text), view(pat)), 77778);
+    EXPECT_EQ(engine::QInstr2(77779, view(text), view(pat)), 0);
+    EXPECT_EQ(engine::QInstrB2(100000, view(text), view(pat)), 77778);
+    EXPECT_EQ(engine::QInstrB2(77778 + 3, view(text), view(pat)), 0);
+    EXPECT_EQ(engine::QInstrB(100000, view(text), view(found)), 77778);
+    EXPECT_EQ(engine::QInstr(2, view(text), view(found)), 77778);
+    EXPECT_EQ(engine::PatternSearch(view(pat), false).count(1, view(text)), 1);
 }
 
 // A pattern whose bytes are all common, and one whose first byte is.
@@ -164,14 +164,14 @@ TEST_P(StringSearchPath, CommonFirstBytes) {
     const Bytes zeros{0, 0, 0, 'X'};
     for (std::size_t at : {0u, 63u, 130u, 2500u, 4996u})
         text[at + 3] = 'X';
-    EXPECT_EQ(platform::QInstr(1, view(text), view(zeros)), 1);
-    EXPECT_EQ(platform::QInstr(2, view(text), view(zeros)), 64);
-    EXPECT_EQ(platform::QInstrB(5000, view(text), view(zeros)), 4997);
-    EXPECT_EQ(platform::QInstrB(4999, view(text), view(zeros)), 2501);
-    EXPECT_EQ(platform::PatternSearch(view(zeros), true).count(1, view(text)), 5);
+    EXPECT_EQ(engine::QInstr(1, view(text), view(zeros)), 1);
+    EXPECT_EQ(engine::QInstr(2, view(text), view(zeros)), 64);
+    EXPECT_EQ(engine::QInstrB(5000, view(text), view(zeros)), 4997);
+    EXPECT_EQ(engine::QInstrB(4999, view(text), view(zeros)), 2501);
+    EXPECT_EQ(engine::PatternSearch(view(zeros), true).count(1, view(text)), 5);
     const Bytes blank(5000, 0);
-    EXPECT_EQ(platform::PatternSearch(view(Bytes(3, 0)), true).count(1, view(blank)), 4998);
-    EXPECT_EQ(platform::PatternSearch(view(Bytes(1, 0)), false).count(7, view(blank)), 4994);
+    EXPECT_EQ(engine::PatternSearch(view(Bytes(3, 0)), true).count(1, view(blank)), 4998);
+    EXPECT_EQ(engine::PatternSearch(view(Bytes(1, 0)), false).count(7, view(blank)), 4994);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StringSearchPath, reference::kAllPaths, reference::pathParamName);

@@ -1,4 +1,4 @@
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 #include "platform/colorchooser.h"
 #include "platform/rounding.h"
 #include "platform/twips.h"
@@ -12,7 +12,7 @@ TEST(ByteChars, TypedTextTurnsBackIntoTheBytesItShows) {
     for (int code = 1; code < 256; ++code) {
         if (code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D)
             continue;
-        const auto back = platform::charToByte(platform::byteChar(static_cast<std::uint8_t>(code)));
+        const auto back = engine::charToByte(engine::byteChar(static_cast<std::uint8_t>(code)));
         ASSERT_TRUE(back.has_value()) << code;
         const auto it = shared.find(code);
         EXPECT_EQ(*back, it == shared.end() ? code : it->second) << code;
@@ -20,23 +20,23 @@ TEST(ByteChars, TypedTextTurnsBackIntoTheBytesItShows) {
 }
 
 TEST(ByteChars, UnassignedCodesShareOnePlaceholderNoOtherCodeShows) {
-    const QChar placeholder = platform::byteChar(0x81);
+    const QChar placeholder = engine::byteChar(0x81);
     int count = 0;
     for (int code = 0; code < 256; ++code)
-        count += platform::byteChar(static_cast<std::uint8_t>(code)) == placeholder;
+        count += engine::byteChar(static_cast<std::uint8_t>(code)) == placeholder;
     EXPECT_EQ(count, 5);
-    EXPECT_FALSE(platform::charToByte(placeholder).has_value());
+    EXPECT_FALSE(engine::charToByte(placeholder).has_value());
 }
 
 TEST(ByteChars, KnownCharacters) {
-    EXPECT_EQ(platform::byteChar(0x41), QChar(u'A'));
-    EXPECT_EQ(platform::byteChar(0x80), QChar(u'\u20AC'));
-    EXPECT_EQ(platform::byteChar(0x01), QChar(u'\u263A'));
-    EXPECT_EQ(platform::byteChar(0x7F), QChar(u'\u2302'));
-    EXPECT_EQ(platform::byteChar(0xE9), QChar(u'\u00E9'));
+    EXPECT_EQ(engine::byteChar(0x41), QChar(u'A'));
+    EXPECT_EQ(engine::byteChar(0x80), QChar(u'\u20AC'));
+    EXPECT_EQ(engine::byteChar(0x01), QChar(u'\u263A'));
+    EXPECT_EQ(engine::byteChar(0x7F), QChar(u'\u2302'));
+    EXPECT_EQ(engine::byteChar(0xE9), QChar(u'\u00E9'));
     for (int code : {0, 8, 9, 10, 13})
-        EXPECT_EQ(platform::displayChar(static_cast<std::uint8_t>(code)), platform::byteChar(1));
-    EXPECT_EQ(platform::displayChar(12), platform::byteChar(12));
+        EXPECT_EQ(engine::displayChar(static_cast<std::uint8_t>(code)), engine::byteChar(1));
+    EXPECT_EQ(engine::displayChar(12), engine::byteChar(12));
 }
 
 TEST(ByteChars, TypedTextTakesGlyphsAndTheCodePagesOwnCharacters) {
@@ -62,7 +62,7 @@ TEST(ByteChars, TypedTextTakesGlyphsAndTheCodePagesOwnCharacters) {
         {QStringLiteral("\U0001F600"), std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::textToBytes(c.typed), c.bytes) << c.typed.toStdString();
+        EXPECT_EQ(engine::textToBytes(c.typed), c.bytes) << c.typed.toStdString();
 }
 
 TEST(Colors, RedIsTheLowByte) {

@@ -8,7 +8,7 @@
 // One table maps the 256 byte codes to the characters the user sees, and
 // back for typed search text: Windows-1252 for the printable codes, the
 // classic PC glyphs for the control codes.
-namespace platform {
+namespace engine {
 
 // The character shown for a byte's own code.
 [[nodiscard]] QChar byteChar(std::uint8_t code);
@@ -28,4 +28,4 @@ namespace platform {
 // Bytes as upper-case hex pairs with one blank between them: "41 42 0D 0A".
 [[nodiscard]] QString bytesToHexPairs(const QByteArray& bytes);
 
-} // namespace platform
+} // namespace engine

@@ -1,4 +1,4 @@
-#include "platform/string_search.h"
+#include "engine/string_search.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,7 @@
 // widest that the processor offers is chosen at start-up; the rest of the
 // program keeps the default instruction set.
 
-namespace platform {
+namespace engine {
 
 using Prepared = PatternSearch::Prepared;
 
@@ -206,7 +206,7 @@ inline Vec splat(unsigned char b) {
     return _mm_set1_epi8(static_cast<char>(b));
 }
 
-#include "platform/string_search_consts.inc"
+#include "engine/string_search_consts.inc"
 
 // Bit j set where anchor k agrees with the text at t + j.
 template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
@@ -220,7 +220,7 @@ template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t)
     return static_cast<Mask>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, c.byte[k])));
 }
 
-#include "platform/string_search_loops.inc"
+#include "engine/string_search_loops.inc"
 
 } // namespace sse2
 #pragma GCC pop_options
@@ -237,7 +237,7 @@ inline Vec splat(unsigned char b) {
     return _mm256_set1_epi8(static_cast<char>(b));
 }
 
-#include "platform/string_search_consts.inc"
+#include "engine/string_search_consts.inc"
 
 // Bit j set where anchor k agrees with the text at t + j.
 template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
@@ -251,7 +251,7 @@ template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t)
     return static_cast<Mask>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, c.byte[k])));
 }
 
-#include "platform/string_search_loops.inc"
+#include "engine/string_search_loops.inc"
 
 } // namespace avx2
 #pragma GCC pop_options
@@ -268,7 +268,7 @@ inline Vec splat(unsigned char b) {
     return _mm512_set1_epi8(static_cast<char>(b));
 }
 
-#include "platform/string_search_consts.inc"
+#include "engine/string_search_consts.inc"
 
 // Bit j set where anchor k agrees with the text at t + j.
 template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t) {
@@ -280,7 +280,7 @@ template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t)
     return _mm512_cmpeq_epi8_mask(a, c.byte[k]);
 }
 
-#include "platform/string_search_loops.inc"
+#include "engine/string_search_loops.inc"
 
 } // namespace avx512
 #pragma GCC pop_options
@@ -460,4 +460,4 @@ unsigned char foldCase(unsigned char b) {
     return kCase.fold[b];
 }
 
-} // namespace platform
+} // namespace engine

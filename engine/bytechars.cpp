@@ -1,9 +1,9 @@
-#include "platform/bytechars.h"
+#include "engine/bytechars.h"
 
 #include <array>
 #include <unordered_map>
 
-namespace platform {
+namespace engine {
 
 namespace {
 
@@ -130,4 +130,4 @@ QString bytesToHexPairs(const QByteArray& bytes) {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
-} // namespace platform
+} // namespace engine

@@ -14,7 +14,7 @@
 //
 // An empty pattern occurs nowhere (result 0). Only the first 2^31-1 bytes of
 // a longer text are searched, since results are signed 32-bit positions.
-namespace platform {
+namespace engine {
 
 using ByteSpan = std::span<const unsigned char>;
 
@@ -96,4 +96,4 @@ class PatternSearch {
     CountFn count_;
 };
 
-} // namespace platform
+} // namespace engine
