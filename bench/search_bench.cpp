@@ -8,8 +8,8 @@
 // Also how soon a cancel takes effect on the largest file, and which read
 // size gives the fastest search.
 #include "bench/bench_files.h"
-#include "platform/fileaccess.h"
 #include "engine/string_search.h"
+#include "platform/fileaccess.h"
 #include "search/scanner.h"
 
 #include <benchmark/benchmark.h>
@@ -226,10 +226,9 @@ void BM_ReadSize(benchmark::State& state) {
     const QString& path = benchfiles::randomFile();
     const std::int64_t chunk = state.range(0) * 1024;
     const QByteArray pattern("NotInTheFile");
-    const engine::PatternSearch search(
-        {reinterpret_cast<const unsigned char*>(pattern.constData()),
-         static_cast<std::size_t>(pattern.size())},
-        false);
+    const engine::PatternSearch search({reinterpret_cast<const unsigned char*>(pattern.constData()),
+                                        static_cast<std::size_t>(pattern.size())},
+                                       false);
     double preadSeconds = 0, searchSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();

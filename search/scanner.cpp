@@ -2,8 +2,8 @@
 #include "search/scanner_steps.h"
 
 #include "core/page.h"
-#include "platform/fileaccess.h"
 #include "engine/string_search.h"
+#include "platform/fileaccess.h"
 
 #include <algorithm>
 #include <chrono>

@@ -199,9 +199,8 @@ inline const char* pathName(engine::SimdPath path) {
 }
 
 // The paths as test parameters, named after the path.
-inline const auto kAllPaths =
-    testing::Values(engine::SimdPath::Portable, engine::SimdPath::Sse2,
-                    engine::SimdPath::Avx2, engine::SimdPath::Avx512);
+inline const auto kAllPaths = testing::Values(engine::SimdPath::Portable, engine::SimdPath::Sse2,
+                                              engine::SimdPath::Avx2, engine::SimdPath::Avx512);
 inline std::string pathParamName(const testing::TestParamInfo<engine::SimdPath>& info) {
     return pathName(info.param);
 }

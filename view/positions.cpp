@@ -102,8 +102,7 @@ std::optional<int> pagePlaceAt(int line, int column) {
 QString byteDescription(std::int32_t n, std::uint8_t value) {
     const QString hex = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("byte %1, %2 hex, %3, %4")
-        .arg(QString::number(n), hex, QString::number(value),
-             QString(engine::displayChar(value)));
+        .arg(QString::number(n), hex, QString::number(value), QString(engine::displayChar(value)));
 }
 
 int toDocumentOffset(const QString& viewText, int offset) {
