@@ -9,6 +9,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   fonts-dejavu-core fonts-liberation
+  # The icon theme's index: without it every icon the file dialog asks for
+  # (one for each file it lists) is looked for in each of the theme's
+  # hundreds of folders, and typing in the dialog lags by seconds.
+  gtk-update-icon-cache
 )
 if [ "${1:-}" != "--run" ]; then
   packages+=(
@@ -25,10 +29,19 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The default theme writes its index only when the tool was there before the
+# theme was set up, which is not so when Qt brought the theme in first.
+theme=/usr/share/icons/hicolor
+if [ -f "$theme/index.theme" ] && [ ! -f "$theme/icon-theme.cache" ]; then
+  echo "Indexing the icon theme $theme"
+  $sudo gtk-update-icon-cache --force --quiet "$theme"
+fi
