@@ -119,9 +119,9 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     bool ok = false;
     const qlonglong parsed = byteLabel.trimmed().toLongLong(&ok);
     // Only a byte number is detailed; anything else leaves the window as it is.
-    if (!ok || parsed < 1 || parsed > INT32_MAX)
+    if (!ok || parsed < 1)
         return;
-    const auto n = static_cast<std::int32_t>(parsed);
+    const ByteNumber n = parsed;
 
     if (!loaded_)
         Form_Load();
@@ -129,20 +129,21 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     Grid1->setFixedCols(0);
     Grid1->setCols(1);
 
-    atTop_ = std::int64_t{n} - state_.PageStart > 80;
+    atTop_ = n - state_.PageStart > 80;
     placeBesideMainWindow();
 
     shownBytes_.clear();
-    const std::int32_t first = (n - 1) / 8 * 8 + 1;
+    const ByteNumber first = (n - 1) / 8 * 8 + 1;
     const int p = ((n - 1) % PageSize) / 8 * 8 + 1;
     for (int i = 0; i < 8; ++i) {
-        if (std::int64_t{first} + i > state_.fileSession.FileSize)
+        // Compared as a distance: first + i can pass the largest byte number.
+        if (i > state_.fileSession.FileSize - first)
             break;
         const int col = i + 1;
         Grid1->setCols(col + 1);
         Grid1->setFixedAlignment(col, Qt::AlignCenter);
         Grid1->setColAlignment(col, Qt::AlignCenter);
-        SetDetailCell(0, col, QString::number(std::int64_t{first} + i));
+        SetDetailCell(0, col, QString::number(first + i));
         const std::uint8_t v = state_.PageBuffer[static_cast<std::size_t>(p - 1 + i)];
         shownBytes_.append(static_cast<char>(v));
         SetDetailCell(1, col, details::asciiNotation(v));
