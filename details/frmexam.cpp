@@ -41,7 +41,7 @@ QFont detailsFont(Grid* grid) {
         for (const QString& caption : kRowCaptions)
             captions = std::max(captions, columnPixels(fm, caption));
         int byteColumn = 0;
-        // Byte numbers run to 2,147,483,647: a heading has up to ten digits.
+        // Headings of up to ten digits fit; longer ones widen the window instead.
         for (const QString& widest : {QStringLiteral("0000 0000"), QStringLiteral("8888888888")})
             byteColumn = std::max(byteColumn, columnPixels(fm, widest));
         const int width = captions + 8 * byteColumn + 1;
@@ -130,7 +130,6 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     Grid1->setCols(1);
 
     atTop_ = n - state_.PageStart > 80;
-    placeBesideMainWindow();
 
     shownBytes_.clear();
     const ByteNumber first = (n - 1) / 8 * 8 + 1;
@@ -153,6 +152,24 @@ void frmExam::ShowDetails(const QString& byteLabel) {
         SetDetailCell(5, col, details::binNotation(v));
     }
     Grid1->setFixedCols(1);
+    fitToLongNumbers(QString::number(first).size() > 10);
+    placeBesideMainWindow();
+}
+
+void frmExam::fitToLongNumbers(bool longNumbers) {
+    // Byte numbers of more than ten digits widen the grid and the window by
+    // what their columns need; up to ten digits the designed sizes hold.
+    int extra = 0;
+    if (longNumbers) {
+        int needed = 2 * Grid1->frameWidth();
+        for (int col = 0; col < Grid1->cols(); ++col)
+            needed += Grid1->columnWidth(col);
+        extra = std::max(needed - platform::twipsToPixels(7575), 0);
+    }
+    setFixedSize(platform::twipsSize(8115, 2265) + QSize(extra, 0));
+    Grid1->setGeometry(platform::twipsRect(240, 180, 7575, 1515).adjusted(0, 0, extra, 0));
+    cmdExit->setGeometry(platform::twipsRect(6600, 1800, 1215, 375).translated(extra, 0));
+    cmdPrint->setGeometry(platform::twipsRect(5280, 1800, 1215, 375).translated(extra, 0));
 }
 
 void frmExam::placeBesideMainWindow() {

@@ -237,15 +237,15 @@ class FrmMainTest : public QObject, MainWindowSession {
         QCOMPARE(fakes->prompts.beeps, 0);
     }
 
-    void aFileOverTheLimitIsRefusedWithAMessage() {
-        const QString good = dir->file("good", countingBytes(10));
-        open(good);
-        const QStringList before = snapshot();
-        open(dir->sparseFile("huge", std::int64_t{2147483647} + 1));
-        QCOMPARE(snapshot(), before);
-        QCOMPARE(fakes->prompts.shown.size(), size_t{1});
-        QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
-        QVERIFY(fakes->prompts.shown[0].text.contains(QStringLiteral("2,147,483,647")));
+    void aFilePast32BitsIsShown() {
+        open(dir->sparseFile("big", std::int64_t{2147483647} + 1, 2147483647, "Z"));
+        QVERIFY(fakes->prompts.shown.empty());
+        QCOMPARE(window->lblSize->text(), QStringLiteral(" 2147483648"));
+        QCOMPARE(window->VScroll1->maximum(), 13421772);
+        window->VScroll1->setValue(window->VScroll1->maximum());
+        QCOMPARE(window->lblRange->text(), QStringLiteral("2147483521-2147483648"));
+        QVERIFY(window->txtHex->viewText().contains(QStringLiteral("  To 2147483648 ")));
+        QVERIFY(window->txtHex->viewText().contains(QStringLiteral("Z \r\n")));
     }
 
     void theLargestFileShowsItsLastPage() {
