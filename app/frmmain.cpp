@@ -361,12 +361,12 @@ bool frmMain::selectPath(const QString& path) {
     }
     const ByteNumber size = checked.file->size;
     state_.fileSession = FileSession{path, size, checked.file->stamp};
+    fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
     lblFile->setText(state_.fileSession.FilePath);
     platform::setPlainToolTip(lblFile, state_.fileSession.FilePath);
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
-    fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
 
     const ByteNumber last = view::lastPageIndex(size);
     pageScroll_ = view::PageScroll(last);
