@@ -253,13 +253,16 @@ void frmMain::setFittedText(QLabel* label, const QString& text) {
 
 void frmMain::fitToHeadingDigits(int digits) {
     // Each heading digit past ten widens the view by a cell; the size label
-    // takes a digit's width of Courier at its size, the range label two, and
-    // the window and its right-hand controls all three. Ten digits and fewer
-    // give the designed places.
+    // takes a digit's width of Courier at its size (and one more, to stand
+    // clear of "Stamp=>"), the range label two, and the window and its
+    // right-hand controls all of that. Ten digits and fewer give the designed
+    // places.
     constexpr int kDigitTwips = 120;
     const int extraDigits = std::max(digits - view::PageLayout::kMinimumDigits, 0);
-    const int size = extraDigits * kDigitTwips;
-    const int grow = std::max(3 * size, platform::pixelsToTwips(extraDigits * state_.CharWidth));
+    const int size = extraDigits > 0 ? (extraDigits + 1) * kDigitTwips : 0;
+    const int range = 2 * extraDigits * kDigitTwips;
+    const int grow =
+        std::max(size + range, platform::pixelsToTwips(extraDigits * state_.CharWidth));
     setFixedSize(platform::twipsSize(7215 + grow, 6480));
     const auto place = [](QWidget* w, int left, int top, int width, int height) {
         w->setGeometry(platform::twipsRect(left, top, width, height));
