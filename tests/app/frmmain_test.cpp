@@ -482,6 +482,29 @@ class FrmMainTest : public QObject, MainWindowSession {
         QCOMPARE(splash.result(), closes ? int(QDialog::Accepted) : int(QDialog::Rejected));
     }
 
+    // A notch of the wheel over the view moves one page, as over the scroll
+    // bar; with Ctrl it does nothing (the view never zooms).
+    void theWheelOverTheViewPages() {
+        open(dir->file("w", countingBytes(800)));
+        QWidget* vp = window->txtHex->viewport();
+        const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+        const auto turn = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent wheel(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &wheel);
+        };
+        turn(-120, Qt::NoModifier);
+        QCOMPARE(state->PageStart, 161);
+        turn(-120, Qt::NoModifier);
+        QCOMPARE(state->PageStart, 321);
+        turn(120, Qt::NoModifier);
+        QCOMPARE(state->PageStart, 161);
+        turn(-120, Qt::ControlModifier);
+        QCOMPARE(state->PageStart, 161);
+        QCOMPARE(window->VScroll1->value(), 1);
+        QCOMPARE(fakes->prompts.beeps, 0);
+    }
+
     void aThumbDragShowsOnlyTheRange() {
         open(dir->file("t", countingBytes(800)));
         const QString text = window->txtHex->viewText();
