@@ -154,6 +154,8 @@ void frmMain::buildControls() {
 
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmMain::VScroll1_Change);
     connect(VScroll1, &QScrollBar::sliderMoved, this, &frmMain::VScroll1_Scroll);
+    connect(VScroll1, &QScrollBar::actionTriggered, this, &frmMain::VScroll1_Action);
+    connect(VScroll1, &QScrollBar::sliderReleased, this, &frmMain::VScroll1_Released);
     connect(cmdFile, &QPushButton::clicked, this, &frmMain::cmdFile_Click);
     connect(cmdUp, &QPushButton::clicked, this, &frmMain::cmdUp_Click);
     connect(cmdDown, &QPushButton::clicked, this, &frmMain::cmdDown_Click);
@@ -168,6 +170,7 @@ void frmMain::buildControls() {
     connect(txtHex, &ByteView::buttonPressed, this, &frmMain::txtHex_MouseDown);
     connect(txtHex, &ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
     connect(txtHex, &ByteView::enterPressed, this, &frmMain::txtHex_KeyEnter);
+    connect(txtHex, &ByteView::wheelTurned, this, &frmMain::txtHex_Wheel);
     // A local file dropped anywhere on the window is selected.
     setAcceptDrops(true);
 }
@@ -190,6 +193,13 @@ void frmMain::installKeyPreview() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cmdCancel && event->type() == QEvent::MouseMove)
         cmdCancel_MouseMove();
+    if (watched == VScroll1 && event->type() == QEvent::Wheel && pageScroll_.scaled() &&
+        VScroll1->isEnabled()) {
+        // The scroll bar would move its position by a notch, which is many
+        // pages here: each notch is one page.
+        wheelPages(*static_cast<QWheelEvent*>(event));
+        return true;
+    }
     if (event->type() == QEvent::KeyRelease || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown) {
@@ -239,6 +249,35 @@ void frmMain::setFittedText(QLabel* label, const QString& text) {
     label->setFont(platform::courierNewFont(9.75, true));
     label->setText(text);
     platform::shrinkFontToFit(label);
+}
+
+void frmMain::fitToHeadingDigits(int digits) {
+    // Each heading digit past ten widens the view by a cell; the size label
+    // takes a digit's width of Courier at its size (and one more, to stand
+    // clear of "Stamp=>"), the range label two, and the window and its
+    // right-hand controls all of that. Ten digits and fewer give the designed
+    // places.
+    constexpr int kDigitTwips = 120;
+    const int extraDigits = std::max(digits - view::PageLayout::kMinimumDigits, 0);
+    const int size = extraDigits > 0 ? (extraDigits + 1) * kDigitTwips : 0;
+    const int range = 2 * extraDigits * kDigitTwips;
+    const int grow =
+        std::max(size + range, platform::pixelsToTwips(extraDigits * state_.CharWidth));
+    setFixedSize(platform::twipsSize(7215 + grow, 6480));
+    const auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(platform::twipsRect(left, top, width, height));
+    };
+    place(lblFile, 900, 60, 4635 + grow, 255);
+    place(lblSize, 900, 360, 1095 + size, 255);
+    place(Label3, 2040 + size, 360, 855, 255);
+    place(lblDateTime, 2880 + size, 360, 1995, 255);
+    place(lblRange, 4980 + size, 360, 2175 + grow - size, 255);
+    place(txtHex, 120, 660, 6372 + grow, 4752);
+    place(VScroll1, 6600 + grow, 660, 495, 4635);
+    place(txtGoTo, 4740, 5520, 1395 + grow, 360);
+    place(cmdOpt, 6240 + grow, 5520, 855, 375);
+    place(lblByte, 4500, 5940, 1635 + grow, 435);
+    place(cmdExit, 6240 + grow, 5940, 855, 375);
 }
 
 void frmMain::Form_Load() {
@@ -323,20 +362,25 @@ bool frmMain::selectPath(const QString& path) {
             services_.prompts.critical(this, windowTitle(), checked.message);
         return false;
     }
-    const std::int32_t size = checked.file->size;
+    const ByteNumber size = checked.file->size;
     state_.fileSession = FileSession{path, size, checked.file->stamp};
+    fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
     lblFile->setText(state_.fileSession.FilePath);
     platform::setPlainToolTip(lblFile, state_.fileSession.FilePath);
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
 
-    const std::int32_t last = view::lastPageIndex(size);
+    const ByteNumber last = view::lastPageIndex(size);
+    pageScroll_ = view::PageScroll(last);
+    wheelRemainder_ = 0;
     VScroll1->setEnabled(true);
     {
-        // The range change must not page by itself; page 0 follows below.
+        // Neither the range nor the position may page by itself: page 0,
+        // already read, is shown below.
         const QSignalBlocker block(VScroll1);
-        VScroll1->setRange(0, last);
+        VScroll1->setRange(0, pageScroll_.maximum());
+        VScroll1->setValue(0);
     }
     const bool severalPages = last != 0;
     VScroll1->setVisible(severalPages);
@@ -344,12 +388,7 @@ bool frmMain::selectPath(const QString& path) {
         b->setEnabled(severalPages);
     cmdFind->setEnabled(true);
 
-    checkedFirstPage_ = std::move(checked.file->firstBytes);
-    if (VScroll1->value() != 0)
-        VScroll1->setValue(0);
-    else
-        VScroll1_Change(0);
-    checkedFirstPage_.reset();
+    changePage(0, std::move(checked.file->firstBytes));
 
     txtGoTo->setText(QStringLiteral("1"));
     cmdGoTo_Click();
@@ -357,21 +396,109 @@ bool frmMain::selectPath(const QString& path) {
 }
 
 void frmMain::VScroll1_Scroll(int position) {
-    setFittedText(lblRange, view::rangeLabel(position, state_.fileSession.FileSize));
+    setFittedText(lblRange,
+                  view::rangeLabel(pageScroll_.pageAt(position), state_.fileSession.FileSize));
 }
 
 void frmMain::VScroll1_Change(int position) {
-    setFittedText(lblRange, view::rangeLabel(position, state_.fileSession.FileSize));
-    state_.PageStart = position * PageSize + 1;
-    RenderPage();
+    changePage(pageScroll_.pageAt(position));
+}
+
+void frmMain::changePage(ByteNumber pageIndex, std::optional<QByteArray> alreadyRead) {
+    setFittedText(lblRange, view::rangeLabel(pageIndex, state_.fileSession.FileSize));
+    state_.PageStart = pageStartOf(pageIndex);
+    RenderPage(std::move(alreadyRead));
     updateByteUnderPointer();
 }
 
-void frmMain::RenderPage() {
-    const std::int32_t size = state_.fileSession.FileSize;
+ByteNumber frmMain::shownPageIndex() const {
+    return pageIndexOfByte(state_.PageStart);
+}
+
+void frmMain::setPageIndex(ByteNumber pageIndex) {
+    if (!pageScroll_.scaled()) {
+        VScroll1->setValue(static_cast<int>(pageIndex)); // the change shows the page
+        return;
+    }
+    // Several pages share a position: the page is shown whether or not the
+    // position moves.
+    {
+        const QSignalBlocker block(VScroll1);
+        VScroll1->setValue(pageScroll_.positionOf(pageIndex));
+    }
+    changePage(pageIndex);
+}
+
+void frmMain::VScroll1_Action(int action) {
+    if (!pageScroll_.scaled())
+        return; // positions are pages: the scroll bar's own step is exact
+    const ByteNumber current = shownPageIndex();
+    ByteNumber target = current;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+    case QAbstractSlider::SliderPageStepAdd:
+        target = std::min(current + 1, pageScroll_.lastPage());
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+    case QAbstractSlider::SliderPageStepSub:
+        target = std::max<ByteNumber>(current - 1, 0);
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        target = 0;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        target = pageScroll_.lastPage();
+        break;
+    default:
+        return; // a drag: its release decides
+    }
+    // The scroll bar sets its value to its position after this: both are
+    // made the position of the page stepped to.
+    {
+        const QSignalBlocker block(VScroll1);
+        VScroll1->setValue(pageScroll_.positionOf(target));
+    }
+    if (target != current)
+        changePage(target);
+}
+
+void frmMain::VScroll1_Released() {
+    if (!pageScroll_.scaled())
+        return;
+    // The drag ends where the thumb is, in proportion; the ends are the
+    // first and last pages, also when the position did not change.
+    const int position = VScroll1->sliderPosition();
+    const ByteNumber target = pageScroll_.pageAt(position);
+    {
+        const QSignalBlocker block(VScroll1);
+        VScroll1->setValue(position);
+    }
+    if (target != shownPageIndex() || !pageShown_)
+        changePage(target);
+}
+
+void frmMain::wheelPages(const QWheelEvent& event) {
+    const QPoint delta = event.angleDelta();
+    const int turned = delta.y() != 0 ? delta.y() : delta.x();
+    wheelRemainder_ += event.inverted() ? -turned : turned;
+    const int notches = wheelRemainder_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelRemainder_ %= QWheelEvent::DefaultDeltasPerStep;
+    // A turn away from the user (a positive delta) goes towards the top.
+    for (int i = 0; i < std::abs(notches); ++i)
+        VScroll1_Action(notches > 0 ? QAbstractSlider::SliderSingleStepSub
+                                    : QAbstractSlider::SliderSingleStepAdd);
+}
+
+void frmMain::txtHex_Wheel(QWheelEvent* event) {
+    // Over the view the wheel pages as it does over the scroll bar.
+    QCoreApplication::sendEvent(VScroll1, event);
+}
+
+void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
+    const ByteNumber size = state_.fileSession.FileSize;
     platform::PageRead page;
-    if (checkedFirstPage_ && state_.PageStart == 1)
-        page.bytes = std::exchange(checkedFirstPage_, std::nullopt);
+    if (alreadyRead)
+        page.bytes = std::move(alreadyRead);
     else
         page = platform::readPage(state_.fileSession.FilePath, state_.PageStart, size, PageSize);
     state_.PageBuffer.fill(0);
@@ -387,26 +514,27 @@ void frmMain::RenderPage() {
     }
     pageShown_ = true;
     std::copy(page.bytes->cbegin(), page.bytes->cend(), state_.PageBuffer.begin());
+    const auto layout = view::PageLayout::forFileSize(size);
     txtHex->setViewText(view::pageText(state_.PageStart, size, state_.PageBuffer.data()),
-                        state_.PageStart, *page.bytes);
+                        state_.PageStart, *page.bytes, layout);
     if (!txtHex->viewText().isEmpty())
-        txtHex->setViewSelection(16, 1);
+        txtHex->setViewSelection(layout.charOffset(0), 1);
 }
 
 void frmMain::cmdUp_Click() {
-    if (VScroll1->value() == 0) {
+    if (shownPageIndex() == 0) {
         services_.prompts.beep();
         return;
     }
-    VScroll1->setValue(VScroll1->value() - 1);
+    setPageIndex(shownPageIndex() - 1);
 }
 
 void frmMain::cmdDown_Click() {
-    if (VScroll1->value() == VScroll1->maximum()) {
+    if (shownPageIndex() >= pageScroll_.lastPage()) {
         services_.prompts.beep();
         return;
     }
-    VScroll1->setValue(VScroll1->value() + 1);
+    setPageIndex(shownPageIndex() + 1);
 }
 
 void frmMain::cmdGoTo_Click() {
@@ -418,13 +546,15 @@ void frmMain::cmdGoTo_Click() {
         services_.prompts.beep();
         return;
     }
-    const std::int32_t n = *outcome.target;
-    const std::int32_t page = view::pageIndexOf(n);
-    if (VScroll1->value() != page)
-        VScroll1->setValue(page);
+    const ByteNumber n = *outcome.target;
+    const ByteNumber page = view::pageIndexOf(n);
+    if (shownPageIndex() != page)
+        setPageIndex(page);
     else if (!pageShown_)
-        VScroll1_Change(page); // the page is not on screen: read it again
-    txtHex->setViewSelection(view::groupSelectionStart(n), 8);
+        changePage(page); // the page is not on screen: read it again
+    txtHex->setViewSelection(
+        view::groupSelectionStart(n, view::PageLayout::forFileSize(state_.fileSession.FileSize)),
+        8);
 }
 
 void frmMain::txtHex_MouseMove(QPointF viewportPos) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/services.h"
 #include "core/appstate.h"
+#include "view/pagescroll.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 class ByteView;
 class QKeyEvent;
+class QWheelEvent;
 class frmExam;
 class ProgressWindow;
 
@@ -58,10 +60,17 @@ class frmMain : public QWidget {
     // Handlers and operations.
     void Form_Activate();
     void SelectFile();
-    void RenderPage();
+    // Reads the page at PageStart and shows it; bytes already read for it
+    // (the first page, read while its file was checked) are shown as they are.
+    void RenderPage(std::optional<QByteArray> alreadyRead = std::nullopt);
     void MeasureViewFont();
     void VScroll1_Change(int position);
     void VScroll1_Scroll(int position);
+    // Steps of the scroll bar (arrows, trough, keys) while its positions stand
+    // for more than one page each: they move exactly one page.
+    void VScroll1_Action(int action);
+    void VScroll1_Released();
+    void txtHex_Wheel(QWheelEvent* event);
     void cmdFile_Click();
     void cmdUp_Click();
     void cmdDown_Click();
@@ -102,6 +111,16 @@ class frmMain : public QWidget {
     void pageKeyReleased(const QKeyEvent& key);
     void runPendingPageStep();
     void setFittedText(QLabel* label, const QString& text);
+    // The page change: the range label, PageStart and the page drawn.
+    void changePage(ByteNumber pageIndex, std::optional<QByteArray> alreadyRead = std::nullopt);
+    // Moves the scroll bar to show this page and shows it.
+    void setPageIndex(ByteNumber pageIndex);
+    [[nodiscard]] ByteNumber shownPageIndex() const;
+    // Wheel notches over the scroll bar while its positions are scaled.
+    void wheelPages(const QWheelEvent& event);
+    // Widens the window and its wider labels for row headings of more than
+    // ten digits; ten digits give the designed sizes.
+    void fitToHeadingDigits(int digits);
     void startSelection();
     bool selectPath(const QString& path);
     // A file named on the command line or dropped: selected without the dialog.
@@ -123,9 +142,8 @@ class frmMain : public QWidget {
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
     QString startFile_;
-    // The first page, read while the selection checked the file; shown by the
-    // page change that the selection runs, so that it is not read twice.
-    std::optional<QByteArray> checkedFirstPage_;
+    view::PageScroll pageScroll_; // the scroll bar's positions for the file's pages
+    int wheelRemainder_ = 0;      // eighths of a degree short of a whole notch
 };
 
 // The window's caption: "TARVO", a blank, then a blank and the version.

@@ -1,7 +1,8 @@
 // A page change as the main window does it: read 160 bytes, build the view
-// text, put it into the view and select the first byte. On a 1 KiB file and a
-// 2 GiB sparse file; the resident memory is reported so that one can see it
-// does not grow with the file's size. The WithBytes case does it as the main
+// text, put it into the view and select the first byte. On a 1 KiB file, a
+// 2 GiB sparse file and a sparse file of the largest size, 2^63 - 1 bytes (on
+// /dev/shm, whose tmpfs holds one); the resident memory is reported so that
+// one can see it does not grow with the file's size. The WithBytes case does it as the main
 // window does since the view knows its bytes (for copying and for naming the
 // byte at the caret): readPage, and the bytes handed to the view with its
 // text; the plain cases, without that, are its baseline.
@@ -24,8 +25,8 @@
 
 namespace {
 
-QString benchFile(const char* name, std::int64_t size) {
-    const QString path = QDir::temp().filePath(QString::fromLatin1(name));
+QString benchFile(const char* name, std::int64_t size, const QDir& folder = QDir::temp()) {
+    const QString path = folder.filePath(QString::fromLatin1(name));
     QFile f(path);
     if (f.size() != size && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.resize(size);
@@ -40,20 +41,21 @@ double residentMiB() {
            (1024.0 * 1024.0);
 }
 
-void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name,
-                 bool withBytes = false) {
-    const QString path = benchFile(name, fileSize);
-    const auto size = static_cast<std::int32_t>(fileSize);
-    const std::int32_t lastPage = view::lastPageIndex(size);
+void pageChanges(benchmark::State& st, ByteNumber fileSize, const char* name,
+                 bool withBytes = false, const QDir& folder = QDir::temp()) {
+    const QString path = benchFile(name, fileSize, folder);
+    const ByteNumber size = fileSize;
+    const ByteNumber lastPage = view::lastPageIndex(size);
+    const auto layout = view::PageLayout::forFileSize(size);
     ByteView view;
     view.setFont(platform::fixedsysFont());
     view.resize(425, 317);
     std::mt19937 rng(7);
-    std::uniform_int_distribution<std::int32_t> pick(0, lastPage);
+    std::uniform_int_distribution<ByteNumber> pick(0, lastPage);
     std::array<char, PageSize> buffer{};
     QString error;
     for (auto _ : st) {
-        const std::int32_t pageStart = pick(rng) * PageSize + 1;
+        const ByteNumber pageStart = pageStartOf(pick(rng));
         if (withBytes) {
             const auto page = platform::readPage(path, pageStart, size, PageSize);
             if (!page.bytes)
@@ -61,17 +63,16 @@ void pageChanges(benchmark::State& st, std::int64_t fileSize, const char* name,
             std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
             view.setViewText(
                 view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())),
-                pageStart, *page.bytes);
-            view.setViewSelection(16, 1);
+                pageStart, *page.bytes, layout);
+            view.setViewSelection(layout.charOffset(0), 1);
             continue;
         }
-        const std::int64_t wanted =
-            std::min<std::int64_t>(PageSize, std::int64_t{size} - pageStart + 1);
+        const ByteNumber wanted = std::min<ByteNumber>(PageSize - 1, size - pageStart) + 1;
         if (platform::readAt(path, pageStart - 1, buffer.data(), wanted, &error) != wanted)
             st.SkipWithError("read failed");
         view.setViewText(
             view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())));
-        view.setViewSelection(16, 1);
+        view.setViewSelection(layout.charOffset(0), 1);
     }
     st.counters["resident_MiB"] = residentMiB();
 }
@@ -85,9 +86,20 @@ void BM_PageChange_2GiB(benchmark::State& st) {
 void BM_PageChange_2GiB_WithBytes(benchmark::State& st) {
     pageChanges(st, std::int64_t{2147483647}, "tarvo-bench-2g.bin", true);
 }
+// The largest file: its pages at 64-bit offsets, with the wider headings.
+void BM_PageChange_Largest_WithBytes(benchmark::State& st) {
+    pageChanges(st, kMaxByteNumber, "tarvo-bench-largest.bin", true,
+                QDir(QStringLiteral("/dev/shm")));
+    QFile::remove(QStringLiteral("/dev/shm/tarvo-bench-largest.bin"));
+}
+void BM_PageChange_1KiB_WithBytes(benchmark::State& st) {
+    pageChanges(st, 1024, "tarvo-bench-1k.bin", true);
+}
 BENCHMARK(BM_PageChange_1KiB);
 BENCHMARK(BM_PageChange_2GiB);
 BENCHMARK(BM_PageChange_2GiB_WithBytes);
+BENCHMARK(BM_PageChange_1KiB_WithBytes);
+BENCHMARK(BM_PageChange_Largest_WithBytes);
 
 } // namespace
 

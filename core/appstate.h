@@ -10,14 +10,14 @@
 // The record of the open file, replaced by each successful file selection.
 struct FileSession {
     QString FilePath;
-    std::int32_t FileSize = 0;
+    ByteNumber FileSize = 0;
     QString FileStamp;
 };
 
 // The open file and the page on show: all the details window reads.
 struct OpenPage {
     FileSession fileSession;
-    std::int32_t PageStart = 1;
+    ByteNumber PageStart = 1;
     std::array<unsigned char, PageSize> PageBuffer{};
 };
 

@@ -41,7 +41,7 @@ QFont detailsFont(Grid* grid) {
         for (const QString& caption : kRowCaptions)
             captions = std::max(captions, columnPixels(fm, caption));
         int byteColumn = 0;
-        // Byte numbers run to 2,147,483,647: a heading has up to ten digits.
+        // Headings of up to ten digits fit; longer ones widen the window instead.
         for (const QString& widest : {QStringLiteral("0000 0000"), QStringLiteral("8888888888")})
             byteColumn = std::max(byteColumn, columnPixels(fm, widest));
         const int width = captions + 8 * byteColumn + 1;
@@ -119,9 +119,9 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     bool ok = false;
     const qlonglong parsed = byteLabel.trimmed().toLongLong(&ok);
     // Only a byte number is detailed; anything else leaves the window as it is.
-    if (!ok || parsed < 1 || parsed > INT32_MAX)
+    if (!ok || parsed < 1)
         return;
-    const auto n = static_cast<std::int32_t>(parsed);
+    const ByteNumber n = parsed;
 
     if (!loaded_)
         Form_Load();
@@ -129,20 +129,20 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     Grid1->setFixedCols(0);
     Grid1->setCols(1);
 
-    atTop_ = std::int64_t{n} - state_.PageStart > 80;
-    placeBesideMainWindow();
+    atTop_ = n - state_.PageStart > 80;
 
     shownBytes_.clear();
-    const std::int32_t first = (n - 1) / 8 * 8 + 1;
+    const ByteNumber first = (n - 1) / 8 * 8 + 1;
     const int p = ((n - 1) % PageSize) / 8 * 8 + 1;
     for (int i = 0; i < 8; ++i) {
-        if (std::int64_t{first} + i > state_.fileSession.FileSize)
+        // Compared as a distance: first + i can pass the largest byte number.
+        if (i > state_.fileSession.FileSize - first)
             break;
         const int col = i + 1;
         Grid1->setCols(col + 1);
         Grid1->setFixedAlignment(col, Qt::AlignCenter);
         Grid1->setColAlignment(col, Qt::AlignCenter);
-        SetDetailCell(0, col, QString::number(std::int64_t{first} + i));
+        SetDetailCell(0, col, QString::number(first + i));
         const std::uint8_t v = state_.PageBuffer[static_cast<std::size_t>(p - 1 + i)];
         shownBytes_.append(static_cast<char>(v));
         SetDetailCell(1, col, details::asciiNotation(v));
@@ -152,6 +152,24 @@ void frmExam::ShowDetails(const QString& byteLabel) {
         SetDetailCell(5, col, details::binNotation(v));
     }
     Grid1->setFixedCols(1);
+    fitToLongNumbers(QString::number(first).size() > 10);
+    placeBesideMainWindow();
+}
+
+void frmExam::fitToLongNumbers(bool longNumbers) {
+    // Byte numbers of more than ten digits widen the grid and the window by
+    // what their columns need; up to ten digits the designed sizes hold.
+    int extra = 0;
+    if (longNumbers) {
+        int needed = 2 * Grid1->frameWidth();
+        for (int col = 0; col < Grid1->cols(); ++col)
+            needed += Grid1->columnWidth(col);
+        extra = std::max(needed - platform::twipsToPixels(7575), 0);
+    }
+    setFixedSize(platform::twipsSize(8115, 2265) + QSize(extra, 0));
+    Grid1->setGeometry(platform::twipsRect(240, 180, 7575, 1515).adjusted(0, 0, extra, 0));
+    cmdExit->setGeometry(platform::twipsRect(6600, 1800, 1215, 375).translated(extra, 0));
+    cmdPrint->setGeometry(platform::twipsRect(5280, 1800, 1215, 375).translated(extra, 0));
 }
 
 void frmExam::placeBesideMainWindow() {

@@ -47,6 +47,7 @@ class frmExam : public QDialog {
 
   private:
     void placeBesideMainWindow();
+    void fitToLongNumbers(bool longNumbers);
 
     const OpenPage& state_;
     QWidget* mainWindow_;

@@ -11,27 +11,23 @@ FileCheck checkFileForBrowsing(const QString& path, int firstLength) {
     const auto facts = regularFileFacts(path, &error);
     if (!facts)
         return {};
-    if (facts->size > kLargestBrowsableFile)
-        return {std::nullopt,
-                QStringLiteral("The file \"%1\" is too large to browse. TARVO shows files of up to "
-                               "2,147,483,647 bytes.")
-                    .arg(path)};
-    const auto size = static_cast<std::int32_t>(facts->size);
-    const std::int64_t wanted = std::min<std::int64_t>(std::max(firstLength, 0), size);
+    const engine::ByteNumber size = facts->size;
+    const engine::ByteNumber wanted = std::min<engine::ByteNumber>(std::max(firstLength, 0), size);
     QByteArray first(static_cast<qsizetype>(wanted), '\0');
     if (readAt(path, 0, first.data(), wanted, &error) != wanted)
         return {};
     return {CheckedFile{path, size, formatStamp(facts->modified), first}, {}};
 }
 
-PageRead readPage(const QString& path, std::int32_t pageStart, std::int32_t fileSize,
+PageRead readPage(const QString& path, engine::ByteNumber pageStart, engine::ByteNumber fileSize,
                   int pageSize) {
-    const std::int64_t wanted =
-        std::clamp<std::int64_t>(std::int64_t{fileSize} - pageStart + 1, 0, pageSize);
+    // fileSize - pageStart, not fileSize + 1: the sum can pass the largest byte number.
+    const engine::ByteNumber wanted =
+        fileSize < pageStart ? 0
+                             : std::min<engine::ByteNumber>(fileSize - pageStart, pageSize - 1) + 1;
     QByteArray bytes(static_cast<qsizetype>(wanted), '\0');
     QString error;
-    const std::int64_t got =
-        readAt(path, std::int64_t{pageStart} - 1, bytes.data(), wanted, &error);
+    const std::int64_t got = readAt(path, pageStart - 1, bytes.data(), wanted, &error);
     if (got == wanted)
         return {bytes, {}};
     if (got >= 0)

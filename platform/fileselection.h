@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/bytenumber.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -9,13 +11,10 @@
 // not, and leave showing either to the window.
 namespace platform {
 
-// Byte numbers are signed 32-bit: larger files are refused.
-constexpr std::int64_t kLargestBrowsableFile = 2147483647;
-
 // A file that passed every check of a selection, with its first bytes read.
 struct CheckedFile {
     QString path;
-    std::int32_t size = 0;
+    engine::ByteNumber size = 0;
     QString stamp;         // the modification time, "mm/dd/yy hh:nn"
     QByteArray firstBytes; // the file's first min(size, firstLength) bytes
 };
@@ -28,8 +27,8 @@ struct FileCheck {
 };
 
 // Checks `path` as a file selection does, in this order: it names a regular
-// file, the file fits kLargestBrowsableFile, and its first `firstLength` bytes
-// (fewer for a shorter file) can be read. Nothing is opened but a regular file.
+// file (of any size), and its first `firstLength` bytes (fewer for a shorter
+// file) can be read. Nothing is opened but a regular file.
 [[nodiscard]] FileCheck checkFileForBrowsing(const QString& path, int firstLength);
 
 struct PageRead {
@@ -41,7 +40,7 @@ struct PageRead {
 // of a file that had fileSize bytes when it was selected: pageSize bytes, or
 // fewer on the last page. A file that is gone or has shrunk since gives the
 // message instead, naming the file and the reason.
-[[nodiscard]] PageRead readPage(const QString& path, std::int32_t pageStart, std::int32_t fileSize,
-                                int pageSize);
+[[nodiscard]] PageRead readPage(const QString& path, engine::ByteNumber pageStart,
+                                engine::ByteNumber fileSize, int pageSize);
 
 } // namespace platform

@@ -34,8 +34,10 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::selectionChanged, this, &ByteView::describeCaret);
 }
 
-void ByteView::setViewText(const QString& text, std::int32_t pageStart, const QByteArray& bytes) {
+void ByteView::setViewText(const QString& text, ByteNumber pageStart, const QByteArray& bytes,
+                           const view::PageLayout& layout) {
     viewText_ = text;
+    layout_ = layout;
     pageStart_ = pageStart;
     pageBytes_ = bytes;
     QString plain = text;
@@ -111,7 +113,8 @@ void ByteView::wheelEvent(QWheelEvent* event) {
         event->accept();
         return;
     }
-    QPlainTextEdit::wheelEvent(event);
+    event->accept();
+    emit wheelTurned(event);
 }
 
 void ByteView::mouseMoveEvent(QMouseEvent* event) {
@@ -149,13 +152,14 @@ std::optional<int> ByteView::placeAt(int documentPosition) const {
     const QTextBlock block = document()->findBlock(documentPosition);
     if (!block.isValid())
         return std::nullopt;
-    const auto place = view::pagePlaceAt(block.blockNumber(), documentPosition - block.position());
+    const auto place =
+        view::pagePlaceAt(block.blockNumber(), documentPosition - block.position(), layout_);
     if (!place || *place >= pageBytes_.size())
         return std::nullopt;
     return place;
 }
 
-std::optional<std::int32_t> ByteView::caretByte() const {
+std::optional<ByteNumber> ByteView::caretByte() const {
     const auto place = placeAt(textCursor().selectionStart());
     if (!place)
         return std::nullopt;
@@ -178,7 +182,8 @@ QByteArray ByteView::selectedBytes() const {
 void ByteView::describeCaret() {
     const auto n = caretByte();
     const QString description =
-        n ? view::byteDescription(*n, static_cast<std::uint8_t>(pageBytes_[*n - pageStart_]))
+        n ? view::byteDescription(
+                *n, static_cast<std::uint8_t>(pageBytes_[static_cast<qsizetype>(*n - pageStart_)]))
           : QString();
     if (description != accessibleDescription())
         setAccessibleDescription(description);

@@ -1,7 +1,10 @@
 #pragma once
+#include "view/pagelayout.h"
+
 #include <QByteArray>
 #include <QPlainTextEdit>
 #include <QPointF>
+#include <QWheelEvent>
 #include <cstdint>
 #include <optional>
 
@@ -17,8 +20,10 @@ class ByteView : public QPlainTextEdit {
   public:
     explicit ByteView(QWidget* parent = nullptr);
 
-    // The text of the page that starts at byte number pageStart and holds `bytes`.
-    void setViewText(const QString& text, std::int32_t pageStart = 0, const QByteArray& bytes = {});
+    // The text of the page that starts at byte number pageStart and holds
+    // `bytes`, laid out by `layout`.
+    void setViewText(const QString& text, ByteNumber pageStart = 0, const QByteArray& bytes = {},
+                     const view::PageLayout& layout = view::PageLayout());
     [[nodiscard]] const QString& viewText() const { return viewText_; }
     // Selects `length` characters from `start`, both counted in the view text.
     void setViewSelection(int start, int length);
@@ -31,7 +36,7 @@ class ByteView : public QPlainTextEdit {
 
     // The byte at the caret (at the start of a selection), or none where the
     // caret stands on no byte of the file.
-    [[nodiscard]] std::optional<std::int32_t> caretByte() const;
+    [[nodiscard]] std::optional<ByteNumber> caretByte() const;
     // The bytes whose characters or digits the selection covers, in file order.
     [[nodiscard]] QByteArray selectedBytes() const;
     // The context menu's copies of the selected bytes: as hex pairs ("41 42
@@ -44,9 +49,12 @@ class ByteView : public QPlainTextEdit {
     void buttonPressed();
     void doubleClicked();
     void enterPressed();
+    // The wheel turned over the view without Ctrl: the window pages with it.
+    void wheelTurned(QWheelEvent* event);
 
   protected:
-    // The view's cell size is measured once: nothing may zoom its font.
+    // The view's cell size is measured once: nothing may zoom its font. The
+    // text never scrolls; the wheel is handed on.
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,7 +66,8 @@ class ByteView : public QPlainTextEdit {
     void describeCaret();
 
     QString viewText_;
-    std::int32_t pageStart_ = 0;
+    ByteNumber pageStart_ = 0;
+    view::PageLayout layout_;
     QByteArray pageBytes_;
     int renderCount_ = 0;
 };

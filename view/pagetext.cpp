@@ -11,8 +11,8 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString tenDigits(std::int64_t n) {
-    return QStringLiteral("%1").arg(n, 10, 10, QLatin1Char('0'));
+QString headingNumber(ByteNumber n, const PageLayout& layout) {
+    return QStringLiteral("%1").arg(n, layout.headingDigits(), 10, QLatin1Char('0'));
 }
 
 QChar hexDigit(unsigned v) {
@@ -21,29 +21,35 @@ QChar hexDigit(unsigned v) {
 
 } // namespace
 
-std::int32_t lastPageIndex(std::int32_t fileSize) {
-    return fileSize <= 0 ? 0 : (fileSize - 1) / PageSize;
+ByteNumber lastPageIndex(ByteNumber fileSize) {
+    return LastPageIndex(fileSize);
 }
 
-QString rangeLabel(std::int32_t position, std::int32_t fileSize) {
-    const std::int64_t first = std::int64_t{position} * PageSize + 1;
-    const std::int64_t last = std::min<std::int64_t>(first + PageSize - 1, fileSize);
+QString rangeLabel(ByteNumber pageIndex, ByteNumber fileSize) {
+    const ByteNumber first = pageStartOf(pageIndex);
+    // first - 1 + PageSize rather than first + PageSize - 1: the last page's
+    // first byte plus 159 can pass the largest byte number.
+    const ByteNumber last = fileSize - first < PageSize - 1 ? fileSize : first + (PageSize - 1);
     return QString::number(first) + QLatin1Char('-') + QString::number(last);
 }
 
-QString pageText(std::int32_t pageStart, std::int32_t fileSize, const unsigned char* buffer) {
+QString pageText(ByteNumber pageStart, ByteNumber fileSize, const unsigned char* buffer) {
+    const PageLayout layout = PageLayout::forFileSize(fileSize);
     QString text;
-    text.reserve(kRowsPerPage * kRowLength);
+    text.reserve(kRowsPerPage * layout.rowLength());
     for (int r = 0; r < kRowsPerPage; ++r) {
-        const std::int64_t first = std::int64_t{pageStart} + kBytesPerRow * r;
-        if (first > fileSize)
+        // Compared as distances from pageStart, so that nothing passes the
+        // largest byte number on the last page of the largest file.
+        const ByteNumber offset = ByteNumber{kBytesPerRow} * r;
+        if (fileSize - pageStart < offset)
             break;
+        const ByteNumber first = pageStart + offset;
         const int count =
-            static_cast<int>(std::min<std::int64_t>(kBytesPerRow, fileSize - first + 1));
-        const std::int64_t last = std::min<std::int64_t>(first + kBytesPerRow - 1, fileSize);
-        QString chars = QStringLiteral("From ") + tenDigits(first) + QLatin1Char(' ');
-        QString high = QStringLiteral("  To ") + tenDigits(last) + QLatin1Char(' ');
-        QString low(16, QLatin1Char(' '));
+            static_cast<int>(std::min<ByteNumber>(kBytesPerRow, fileSize - first + 1));
+        const ByteNumber last = first + (count - 1);
+        QString chars = QStringLiteral("From ") + headingNumber(first, layout) + QLatin1Char(' ');
+        QString high = QStringLiteral("  To ") + headingNumber(last, layout) + QLatin1Char(' ');
+        QString low(layout.headingLength(), QLatin1Char(' '));
         for (int b = 0; b < kBytesPerRow; ++b) {
             if (b < count) {
                 const unsigned char v = buffer[r * kBytesPerRow + b];

@@ -7,24 +7,22 @@
 
 namespace view {
 
-int groupSelectionStart(std::int32_t n) {
-    const int k = (n - 1) % PageSize;
-    return kRowLength * (k / kBytesPerRow) + 16 + 9 * ((k % kBytesPerRow) / 8);
+int groupSelectionStart(ByteNumber n, const PageLayout& layout) {
+    return layout.groupOffset(static_cast<int>((n - 1) % PageSize));
 }
 
-std::int32_t pageIndexOf(std::int32_t n) {
-    return (n - 1) / PageSize;
+ByteNumber pageIndexOf(ByteNumber n) {
+    return pageIndexOfByte(n);
 }
 
-std::optional<std::int32_t> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
-                                        std::int32_t pageStart, std::int32_t fileSize) {
+std::optional<ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
+                                      ByteNumber pageStart, ByteNumber fileSize) {
     if (charWidth <= 0 || lineHeight <= 0)
         return std::nullopt;
     const std::int64_t column = platform::roundHalfEven((x - 0.75 * charWidth) / charWidth + 1);
     const std::int64_t line = platform::roundHalfEven((y - lineHeight / 2.0) / lineHeight + 1);
-    if (column < 17 || column > 51 || column == 25 || column == 34 || column == 43)
-        return std::nullopt;
-    if (line % 4 == 0)
+    const auto place = PageLayout::forFileSize(fileSize).placeInRow(column - 1);
+    if (!place || line % 4 == 0)
         return std::nullopt;
     int rowBase = 128;
     if (line < 4)
@@ -35,41 +33,61 @@ std::optional<std::int32_t> ByteAtPoint(double x, double y, int charWidth, int l
         rowBase = 64;
     else if (line < 16)
         rowBase = 96;
-    std::int64_t place = column - 20;
-    if (column < 25)
-        place = column - 17;
-    else if (column < 34)
-        place = column - 18;
-    else if (column < 43)
-        place = column - 19;
-    const std::int64_t n = std::int64_t{pageStart} + rowBase + place;
-    if (n > fileSize)
+    // Compared as a distance from pageStart: the sum could pass the largest byte number.
+    const int inPage = rowBase + *place;
+    if (inPage > fileSize - pageStart)
         return std::nullopt;
-    return static_cast<std::int32_t>(n);
+    return pageStart + inPage;
 }
 
 namespace {
-// A whole decimal number of any length, leading zeros and all; none when the
-// text holds anything else or the value does not fit 32 bits.
-std::optional<std::int32_t> parseWholeNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+
+constexpr ByteNumber kTooLarge = -1;
+
+// The value of digits in a base, kTooLarge once past the largest byte number,
+// none when a character is not such a digit or there is none.
+std::optional<ByteNumber> parseDigits(QStringView digits, int base) {
+    if (digits.isEmpty())
         return std::nullopt;
-    constexpr std::int64_t kTooLarge = std::int64_t{INT32_MAX} + 1;
-    std::int64_t v = 0;
-    for (QChar ch : t) {
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+    ByteNumber v = 0;
+    for (QChar ch : digits) {
+        const int d = QStringLiteral("0123456789ABCDEF").indexOf(ch.toUpper());
+        if (d < 0 || d >= base || ch.unicode() > 127)
             return std::nullopt;
-        // Held at "too large" once past 32 bits, so a long entry cannot overflow.
-        v = std::min(v * 10 + (ch.unicode() - u'0'), kTooLarge);
+        // Held at kTooLarge once past 63 bits, so that a long entry never wraps.
+        if (v == kTooLarge || v > (kMaxByteNumber - d) / base)
+            v = kTooLarge;
+        else
+            v = v * base + d;
     }
-    if (v == kTooLarge)
-        return std::nullopt;
-    return static_cast<std::int32_t>(v);
+    return v;
 }
+
+// A whole decimal number of any length, leading zeros and all; none when the
+// text holds anything else or the value is past the largest byte number.
+std::optional<ByteNumber> parseWholeNumber(const QString& text) {
+    const auto v = parseDigits(QStringView(text).trimmed(), 10);
+    if (!v || *v == kTooLarge)
+        return std::nullopt;
+    return v;
+}
+
+bool isHexOffset(const QString& text) {
+    return text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+}
+
+// The byte number that a "0x" offset counted from 0 stands for, as decimal
+// text; none when it is no such offset or names no byte number there can be.
+std::optional<QString> byteNumberOfHexOffset(const QString& text) {
+    const auto offset = parseDigits(QStringView(text).mid(2), 16);
+    if (!offset || *offset == kTooLarge || *offset == kMaxByteNumber)
+        return std::nullopt;
+    return QString::number(*offset + 1);
+}
+
 } // namespace
 
-GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel, std::int32_t fileSize) {
+GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel, ByteNumber fileSize) {
     GoToOutcome out{entry, std::nullopt};
     if (out.entry.isEmpty())
         return out;
@@ -79,27 +97,23 @@ GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel, std::int
         out.entry = sizeLabel;
     if (out.entry.trimmed().toUpper() == QLatin1String("MID"))
         out.entry = QString::number(fileSize / 2);
+    if (isHexOffset(out.entry.trimmed())) {
+        const auto byteNumber = byteNumberOfHexOffset(out.entry.trimmed());
+        if (!byteNumber)
+            return out;
+        out.entry = *byteNumber;
+    }
     const auto n = parseWholeNumber(out.entry);
     if (n && *n >= 1 && *n <= fileSize)
         out.target = n;
     return out;
 }
 
-std::optional<int> pagePlaceAt(int line, int column) {
-    constexpr int kHeading = 16; // "From 0000000001 " and the lines beneath it
-    constexpr int kLinesPerRow = 4;
-    if (line < 0 || line >= kRowsPerPage * kLinesPerRow || line % kLinesPerRow == 3)
-        return std::nullopt;
-    if (column < kHeading || column >= kHeading + 4 * 9)
-        return std::nullopt;
-    const int group = (column - kHeading) / 9;
-    const int inGroup = (column - kHeading) % 9;
-    if (inGroup == 8)
-        return std::nullopt;
-    return line / kLinesPerRow * kBytesPerRow + group * 8 + inGroup;
+std::optional<int> pagePlaceAt(int line, int column, const PageLayout& layout) {
+    return layout.placeAt(line, column);
 }
 
-QString byteDescription(std::int32_t n, std::uint8_t value) {
+QString byteDescription(ByteNumber n, std::uint8_t value) {
     const QString hex = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("byte %1, %2 hex, %3, %4")
         .arg(QString::number(n), hex, QString::number(value), QString(engine::displayChar(value)));

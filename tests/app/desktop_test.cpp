@@ -65,24 +65,18 @@ class DesktopTest : public QObject, MainWindowSession {
 
     void aRefusedStartFileOpensTheFileDialog_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("message");
-        QTest::newRow("too large") << "huge" << true;
-        QTest::newRow("a directory") << "folder" << false;
-        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("a directory") << "folder";
+        QTest::newRow("missing") << "missing";
     }
     void aRefusedStartFileOpensTheFileDialog() {
         QFETCH(QString, name);
-        QFETCH(bool, message);
-        dir->sparseFile(QStringLiteral("huge"), std::int64_t{2147483647} + 1);
         QDir(dir->path(QString())).mkdir(QStringLiteral("folder"));
         const QString path = dir->path(name);
         const QString good = dir->file(QStringLiteral("good"), countingBytes(10));
         // The dialog is answered with a good file, the way a person would go on.
         QVERIFY(startSession(path, {good}));
         QTRY_COMPARE(fakes->files.titles.size(), 1);
-        QCOMPARE(fakes->prompts.shown.size(), size_t{message ? 1u : 0u});
-        if (message)
-            QVERIFY(fakes->prompts.shown[0].text.contains(QStringLiteral("too large")));
+        QVERIFY(fakes->prompts.shown.empty());
         QCOMPARE(window->lblFile->text(), good);
     }
 

@@ -237,15 +237,15 @@ class FrmMainTest : public QObject, MainWindowSession {
         QCOMPARE(fakes->prompts.beeps, 0);
     }
 
-    void aFileOverTheLimitIsRefusedWithAMessage() {
-        const QString good = dir->file("good", countingBytes(10));
-        open(good);
-        const QStringList before = snapshot();
-        open(dir->sparseFile("huge", std::int64_t{2147483647} + 1));
-        QCOMPARE(snapshot(), before);
-        QCOMPARE(fakes->prompts.shown.size(), size_t{1});
-        QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
-        QVERIFY(fakes->prompts.shown[0].text.contains(QStringLiteral("2,147,483,647")));
+    void aFilePast32BitsIsShown() {
+        open(dir->sparseFile("big", std::int64_t{2147483647} + 1, 2147483647, "Z"));
+        QVERIFY(fakes->prompts.shown.empty());
+        QCOMPARE(window->lblSize->text(), QStringLiteral(" 2147483648"));
+        QCOMPARE(window->VScroll1->maximum(), 13421772);
+        window->VScroll1->setValue(window->VScroll1->maximum());
+        QCOMPARE(window->lblRange->text(), QStringLiteral("2147483521-2147483648"));
+        QVERIFY(window->txtHex->viewText().contains(QStringLiteral("  To 2147483648 ")));
+        QVERIFY(window->txtHex->viewText().contains(QStringLiteral("Z \r\n")));
     }
 
     void theLargestFileShowsItsLastPage() {
@@ -480,6 +480,29 @@ class FrmMainTest : public QObject, MainWindowSession {
         }
         QCOMPARE(splash.isVisible(), !closes);
         QCOMPARE(splash.result(), closes ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    }
+
+    // A notch of the wheel over the view moves one page, as over the scroll
+    // bar; with Ctrl it does nothing (the view never zooms).
+    void theWheelOverTheViewPages() {
+        open(dir->file("w", countingBytes(800)));
+        QWidget* vp = window->txtHex->viewport();
+        const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+        const auto turn = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent wheel(at, vp->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &wheel);
+        };
+        turn(-120, Qt::NoModifier);
+        QCOMPARE(state->PageStart, 161);
+        turn(-120, Qt::NoModifier);
+        QCOMPARE(state->PageStart, 321);
+        turn(120, Qt::NoModifier);
+        QCOMPARE(state->PageStart, 161);
+        turn(-120, Qt::ControlModifier);
+        QCOMPARE(state->PageStart, 161);
+        QCOMPARE(window->VScroll1->value(), 1);
+        QCOMPARE(fakes->prompts.beeps, 0);
     }
 
     void aThumbDragShowsOnlyTheRange() {

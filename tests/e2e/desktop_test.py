@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The ways in from the desktop, with the built program: a file named on the
-command line (shown, too large, a directory), a file dropped on the main
+command line (shown, a directory), a file dropped on the main
 window from another program, Ctrl+C of a group read back from the clipboard,
 and the view used from the keyboard: its accessible description names the
 byte at the caret, and Enter opens the details of that byte.
@@ -189,16 +189,12 @@ def main(binary, workdir, args):
     make_counting(good)
     other = os.path.join(workdir, "other.bin")
     make_counting(other, 300)
-    huge = os.path.join(workdir, "huge.bin")
-    with open(huge, "wb") as f:
-        f.truncate(2147483648)
     folder = os.path.join(workdir, "folder")
     os.makedirs(folder)
 
     x = harness.XServer()
     try:
         command_line_good(binary, x, workdir, good)
-        command_line_refused(binary, x, workdir, huge, "too large to browse")
         command_line_refused(binary, x, workdir, folder, None)
         drop(binary, drag_source, x, workdir, good, other)
     finally:

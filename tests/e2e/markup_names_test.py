@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""File names are data, never markup: a file over the size limit whose name
-holds an image tag, and one whose name holds bold tags, are named literally
-in the message that refuses them, and the file the image tag points at is
-never opened (the program runs under strace)."""
+"""File names are data, never markup: a file whose name holds an image tag,
+and one whose name holds bold tags, are named literally in the file label
+once selected, and the file the image tag points at is never opened (the
+program runs under strace)."""
 
 import os
 import shutil
@@ -12,39 +12,25 @@ import harness
 from harness import Failure, log, wait_for
 from session_test import MAIN, choose_file, close_splash_by_keyboard
 
-OVER_LIMIT = 2 ** 31  # one byte past the largest file shown
 BAIT = "/etc/passwd"
 
 
-def refused_message(path):
-    return (f'The file "{path}" is too large to browse. TARVO shows files of up to '
-            "2,147,483,647 bytes.")
-
-
-def sparse_file(path):
+def small_file(path):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
-        f.truncate(OVER_LIMIT)
+        f.write(b"TARVO")
 
 
-def expect_literal_message(t, path, screens, name):
-    expected = refused_message(path)
-
-    def message_box():
-        for w in t.windows():
-            if t.showing(w) and t.find(w, role="label", name=expected):
-                return w
-        return None
+def expect_literal_label(t, path, screens, name):
+    main = t.wait_window(MAIN)
     try:
-        box = wait_for("the message naming the file literally", message_box, timeout=20)
+        label = wait_for("the file label naming the file literally",
+                         lambda: t.find(main, role="label", name=path), timeout=20)
     except Failure as e:
-        shown = [t.describe(w) for w in t.windows() if t.showing(w)]
-        raise Failure(f"{e}; the program shows:\n" + "\n".join(shown)) from None
-    t.screenshot(screens, name, box)
-    time.sleep(1 * harness.SCALE)  # the box stays up a while, as for a reader
-    t.click_on(t.get(box, "the message box's OK", role="push button", name="OK"))
-    wait_for("the message box to close", lambda: message_box() is None)
-    log("named literally:", path)
+        raise Failure(f"{e}; the window holds:\n{t.describe(main)}") from None
+    t.screenshot(screens, name, main)
+    time.sleep(1 * harness.SCALE)  # the window stays a while, as for a reader
+    log("named literally:", label.name)
 
 
 def main(binary, workdir, args):
@@ -54,7 +40,7 @@ def main(binary, workdir, args):
     image_named = os.path.join(workdir, f"<img src={BAIT}>x")
     bold_named = os.path.join(workdir, "<b>big<b>.bin")
     for path in (image_named, bold_named):
-        sparse_file(path)
+        small_file(path)
     config_home = os.path.join(workdir, "config")
     os.makedirs(config_home)
     trace = os.path.join(workdir, "opens.trace")
@@ -65,11 +51,11 @@ def main(binary, workdir, args):
         with harness.Tarvo(binary, x, config_home, wrapper=wrapper) as t:
             close_splash_by_keyboard(t)
             choose_file(t, image_named)
-            expect_literal_message(t, image_named, screens, "message-image-name")
+            expect_literal_label(t, image_named, screens, "label-image-name")
             t.focus(MAIN)
             t.key("alt+f")
             choose_file(t, bold_named)
-            expect_literal_message(t, bold_named, screens, "message-bold-name")
+            expect_literal_label(t, bold_named, screens, "label-bold-name")
             t.exit_by_keyboard(MAIN)
     finally:
         x.stop()

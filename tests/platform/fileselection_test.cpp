@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sys/stat.h>
 
 TEST(FileSelectionTest, AFileThatPassesComesWithItsFirstBytes) {
@@ -36,14 +37,47 @@ TEST(FileSelectionTest, RefusalsAreSilentExceptForTheSizeLimit) {
         EXPECT_FALSE(check.file.has_value()) << path.toStdString();
         EXPECT_TRUE(check.message.isEmpty()) << path.toStdString();
     }
-    const QString huge = dir.sparseFile(QStringLiteral("huge"), std::int64_t{2147483647} + 1);
-    const auto check = platform::checkFileForBrowsing(huge, 160);
-    EXPECT_FALSE(check.file.has_value());
-    EXPECT_TRUE(check.message.contains(huge));
-    EXPECT_TRUE(check.message.contains(QStringLiteral("2,147,483,647")));
-    EXPECT_TRUE(
-        platform::checkFileForBrowsing(dir.sparseFile(QStringLiteral("max"), 2147483647), 160)
-            .file.has_value());
+    // No size is too large.
+    const QString big = dir.sparseFile(QStringLiteral("big"), std::int64_t{2147483647} + 1);
+    const auto check = platform::checkFileForBrowsing(big, 160);
+    ASSERT_TRUE(check.file.has_value());
+    EXPECT_EQ(check.file->size, std::int64_t{2147483648});
+    EXPECT_TRUE(check.message.isEmpty());
+}
+
+// The largest file there is, sparse on tmpfs: its first and last pages are
+// read at their 64-bit offsets, its holes as zeros.
+TEST(FileSelectionTest, TheLargestSparseFileReadsAtBothEnds) {
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tarvo-test-XXXXXX"));
+    if (!shm.isValid())
+        GTEST_SKIP() << "no /dev/shm";
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    const QString path = shm.filePath(QStringLiteral("largest"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(kLargest))
+        GTEST_SKIP() << "this file system holds no file of 2^63 - 1 bytes";
+    f.write("first");
+    f.seek(kLargest - 4);
+    f.write("END!");
+    f.close();
+
+    const auto check = platform::checkFileForBrowsing(path, 160);
+    ASSERT_TRUE(check.file.has_value());
+    EXPECT_EQ(check.file->size, kLargest);
+    EXPECT_EQ(check.file->firstBytes, QByteArray("first") + QByteArray(155, '\0'));
+
+    struct Case {
+        std::int64_t pageStart;
+        QByteArray bytes;
+    };
+    const std::int64_t lastPage = (kLargest - 1) / 160 * 160 + 1; // 127 bytes
+    for (const Case& c : {Case{lastPage, QByteArray(123, '\0') + "END!"},
+                          Case{lastPage - 160, QByteArray(160, '\0')},
+                          Case{std::int64_t{1} << 62, QByteArray(160, '\0')}}) {
+        const auto page = platform::readPage(path, c.pageStart, kLargest, 160);
+        ASSERT_TRUE(page.bytes.has_value()) << c.pageStart << page.message.toStdString();
+        EXPECT_EQ(*page.bytes, c.bytes) << c.pageStart;
+    }
 }
 
 TEST(FileSelectionTest, PagesAreReadWholeOrReportedWithTheFileAndTheReason) {
