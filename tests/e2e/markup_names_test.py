@@ -9,8 +9,7 @@ import shutil
 import time
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import MAIN, choose_file, close_splash_by_keyboard
+from harness import MAIN, Failure, choose_file, close_splash_by_keyboard, log, message_box, wait_for
 
 OVER_LIMIT = 2 ** 31  # one byte past the largest file shown
 BAIT = "/etc/passwd"
@@ -29,21 +28,16 @@ def sparse_file(path):
 
 def expect_literal_message(t, path, screens, name):
     expected = refused_message(path)
-
-    def message_box():
-        for w in t.windows():
-            if t.showing(w) and t.find(w, role="label", name=expected):
-                return w
-        return None
     try:
-        box = wait_for("the message naming the file literally", message_box, timeout=20)
+        box = wait_for("the message naming the file literally",
+                       lambda: message_box(t, expected, exact=True), timeout=20)
     except Failure as e:
         shown = [t.describe(w) for w in t.windows() if t.showing(w)]
         raise Failure(f"{e}; the program shows:\n" + "\n".join(shown)) from None
     t.screenshot(screens, name, box)
     time.sleep(1 * harness.SCALE)  # the box stays up a while, as for a reader
     t.click_on(t.get(box, "the message box's OK", role="push button", name="OK"))
-    wait_for("the message box to close", lambda: message_box() is None)
+    wait_for("the message box to close", lambda: message_box(t, expected, exact=True) is None)
     log("named literally:", path)
 
 
