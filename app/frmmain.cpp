@@ -28,6 +28,7 @@ namespace {
 
 const QString kVersion = QStringLiteral(TARVO_VERSION);
 const QString kFileDialogTitle = QStringLiteral("Select File For TARVO Session");
+// The two blanks after "Files" are kept on purpose: the filter reads so to users.
 const QString kFileFilter = QStringLiteral("All Files  (*.*) | *.*");
 // How long a page key's release waits for the press that would make it a repeat.
 constexpr std::chrono::milliseconds kRepeatPressWait{50};
@@ -56,6 +57,7 @@ QString programVersion() {
 }
 
 QString mainCaption() {
+    // Two blanks before the version, kept on purpose: users and their scripts see this caption.
     return QStringLiteral("TARVO ") + QLatin1Char(' ') + kVersion;
 }
 
@@ -288,6 +290,7 @@ void frmMain::Form_Load() {
     setWindowTitle(mainCaption());
     if (services_.showSplash) {
         SplashWindow splash;
+        splash.Form_Load();
         splash.exec();
     }
     applyViewColors();
@@ -367,6 +370,7 @@ bool frmMain::selectPath(const QString& path) {
     fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
     lblFile->setText(state_.fileSession.FilePath);
     platform::setPlainToolTip(lblFile, state_.fileSession.FilePath);
+    // The blank before the digits is kept on purpose, also for an empty file (" 0").
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
@@ -621,6 +625,7 @@ void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
         details_ = new frmExam(state_, this);
         details_->setAttribute(Qt::WA_DeleteOnClose);
+        details_->Form_Load();
     }
     details_->ShowDetails(byteNumber);
 }
@@ -669,6 +674,7 @@ void frmMain::cmdPrint_Click() {
 void frmMain::cmdOpt_Click() {
     {
         frmOpt dialog(state_, services_.prompts, services_.colors, this);
+        dialog.Form_Load();
         dialog.exec();
     }
     applyViewColors();

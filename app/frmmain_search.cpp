@@ -13,6 +13,7 @@
 void frmMain::cmdFind_Click() {
     {
         frmFind dialog(state_, services_.prompts, this);
+        dialog.Form_Load();
         dialog.exec();
     }
     if (!state_.searchState.CriteriaAccepted) {
@@ -60,6 +61,7 @@ void frmMain::RunSearch() {
     for (auto* b : {cmdFile, cmdOpt, cmdFind, cmdFNext})
         b->setEnabled(false);
 
+    // A text search reads "Searching for  ... ": the two blanks in a row are kept on purpose.
     const QString argument = s.SearchMode == search::Mode::Hex
                                  ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") +
                                        QStringLiteral(" ... ") + s.SearchHexText

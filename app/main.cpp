@@ -55,6 +55,8 @@ int main(int argc, char* argv[]) {
     Services services{prompts, files, colors, printer};
     AppState state;
 
+    // Every window is opened the same way: its owner builds it (the constructor
+    // makes the controls only), calls Form_Load, then shows it.
     frmMain window(state, services);
     if (!commandLine.file.isEmpty())
         window.setStartFile(commandLine.file);

@@ -132,7 +132,6 @@ SplashWindow::SplashWindow(QWidget* parent)
     Picture2->setAccessibleName(QStringLiteral("Continue"));
     Picture2->installEventFilter(this);
     Label1->installEventFilter(this);
-    Form_Load();
 }
 
 void SplashWindow::Form_Load() {

@@ -56,7 +56,7 @@ frmExam::frmExam(const OpenPage& state, QWidget* mainWindow)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmExam"));
-    setWindowTitle(QStringLiteral("Tarvo Details ..."));
+    setWindowTitle(QStringLiteral("Tarvo Details ...")); // "Tarvo" kept as users know it
     setModal(false);
     setFixedSize(platform::twipsSize(8115, 2265));
 
@@ -92,7 +92,6 @@ frmExam::frmExam(const OpenPage& state, QWidget* mainWindow)
 }
 
 void frmExam::Form_Load() {
-    loaded_ = true;
     Grid1->setFixedAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     for (int row = 0; row < static_cast<int>(kRowCaptions.size()); ++row)
         SetDetailCell(row, 0, kRowCaptions[row]);
@@ -122,9 +121,6 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     if (!ok || parsed < 1)
         return;
     const ByteNumber n = parsed;
-
-    if (!loaded_)
-        Form_Load();
 
     Grid1->setFixedCols(0);
     Grid1->setCols(1);

@@ -18,7 +18,7 @@ class frmExam : public QDialog {
     frmExam(const OpenPage& state, QWidget* mainWindow);
 
     // Fills the window with the group of the byte numbered in byteLabel and
-    // places it at the right edge of the screen; opens it first if needed.
+    // places it at the right edge of the screen.
     void ShowDetails(const QString& byteLabel);
 
     // Writes text into a cell of Grid1 and widens the column to fit it.
@@ -51,7 +51,6 @@ class frmExam : public QDialog {
 
     const OpenPage& state_;
     QWidget* mainWindow_;
-    bool loaded_ = false;
     QByteArray shownBytes_;
     bool atTop_ = false; // the last byte detailed lies past the page's 81st byte
     QSize placedFrame_;  // the outer size the window was last placed by

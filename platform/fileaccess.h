@@ -58,6 +58,7 @@ class ReadOnlyFile {
     int fd_ = -1;
 };
 
+// The two-digit year is kept on purpose: users know the stamp in this form.
 // "mm/dd/yy hh:nn" on the 24-hour clock, with the locale's date and time
 // separators where they are "/", "." or "-" (date) and ":" or "." (time).
 [[nodiscard]] QString formatStamp(const QDateTime& when, const QLocale& locale = QLocale::system());

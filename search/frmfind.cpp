@@ -11,6 +11,7 @@
 
 namespace {
 
+// The messages say "Tarvo", the dialog's caption "TARVO": both kept as users know them.
 const QString kTitle = QStringLiteral("Tarvo Search Criteria");
 
 using platform::placed;
@@ -26,7 +27,6 @@ frmFind::frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent)
     setSizeGripEnabled(false);
     setFont(platform::fixedsysFont());
     buildControls();
-    Form_Load();
 }
 
 frmFind::~frmFind() {

@@ -29,7 +29,7 @@ QStringList wrapAnywhere(const QString& text, const QFontMetrics& fm, int room) 
 ProgressWindow::ProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("progress"));
-    setWindowTitle(QStringLiteral("Tarvo Search in Progress ..."));
+    setWindowTitle(QStringLiteral("Tarvo Search in Progress ...")); // "Tarvo" kept as users know it
     resize(platform::twipsSize(6690, 1260));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, kLightGrey);

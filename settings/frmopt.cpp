@@ -15,8 +15,11 @@
 
 namespace {
 
+// The message titles say "TARVO", the window's caption "Tarvo": both kept as users know them.
 const QString kTitle = QStringLiteral("TARVO Options");
+// Kept as users know it, with the blank at the end.
 const QString kTextChooserTitle = QStringLiteral("Tarvo: Select Text Color ... ");
+// "Backround" kept as users know it, as on the button.
 const QString kBackgroundChooserTitle = QStringLiteral("Tarvo: Select Backround Color");
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int left,
@@ -40,11 +43,12 @@ frmOpt::frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChoos
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       prompts_(prompts), colors_(colors) {
     setObjectName(QStringLiteral("frmOpt"));
-    setWindowTitle(QStringLiteral("Tarvo Options ..."));
+    setWindowTitle(QStringLiteral("Tarvo Options ...")); // "Tarvo" kept, beside "TARVO" elsewhere
     setModal(true);
     // The border can be dragged; the controls keep their places.
     resize(platform::twipsSize(6690, 3975));
 
+    // "BACKROUND" and cmdBackround are spelled so on purpose, as users know the button.
     cmdBackround = makeButton(this, "cmdBackround", QStringLiteral("BACKROUND"), 1200, 360);
     cmdText = makeButton(this, "cmdText", QStringLiteral("TEXT"), 3840, 360);
 
@@ -69,8 +73,6 @@ frmOpt::frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChoos
     connect(cmdText, &QPushButton::clicked, this, &frmOpt::cmdText_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmOpt::cmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmOpt::cmdExit_Click);
-
-    Form_Load();
 }
 
 void frmOpt::Form_Load() {

@@ -15,6 +15,7 @@ namespace settings {
 
 namespace {
 
+// Kept as it is: stored settings files hold their values under this group.
 const QString kGroup = QStringLiteral("xr");
 
 // The value of a key as text. Values this program writes are plain strings;
@@ -56,7 +57,7 @@ QString settingsFileName() {
     // system-wide ones ($XDG_CONFIG_DIRS, /etc/xdg) as fallbacks; a file
     // given by name has none.
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/vornsys/vornsys.ini");
+           QStringLiteral("/vornsys/vornsys.ini"); // kept: where stored settings already are
 }
 
 QString storeRefusal(const QString& fileName) {

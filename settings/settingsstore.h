@@ -24,6 +24,7 @@ struct AppState;
 
 namespace settings {
 
+// "Backround" is spelled so on purpose: every stored settings file uses this key.
 inline const QString kBackgroundKey = QStringLiteral("Backround");
 inline const QString kTextKey = QStringLiteral("Text");
 inline const QString kDefaultBackground = QStringLiteral("12632256"); // RGB 192,192,192

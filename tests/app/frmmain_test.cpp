@@ -407,10 +407,15 @@ class FrmMainTest : public QObject, MainWindowSession {
         std::unique_ptr<QWidget> owned;
         QWidget* w = window.get();
         if (windowName == QLatin1String("frmOpt")) {
-            owned = std::make_unique<frmOpt>(*state, fakes->prompts, fakes->colors, window.get());
+            auto dialog =
+                std::make_unique<frmOpt>(*state, fakes->prompts, fakes->colors, window.get());
+            dialog->Form_Load();
+            owned = std::move(dialog);
             w = owned.get();
         } else if (windowName == QLatin1String("frmFind")) {
-            owned = std::make_unique<frmFind>(*state, fakes->prompts, window.get());
+            auto dialog = std::make_unique<frmFind>(*state, fakes->prompts, window.get());
+            dialog->Form_Load();
+            owned = std::move(dialog);
             w = owned.get();
         } else if (windowName == QLatin1String("frmExam")) {
             window->lblByte->setText(QStringLiteral("5"));
@@ -458,6 +463,7 @@ class FrmMainTest : public QObject, MainWindowSession {
         QFETCH(QString, input);
         QFETCH(bool, closes);
         SplashWindow splash;
+        splash.Form_Load();
         splash.show();
         QVERIFY(QTest::qWaitForWindowActive(&splash));
         // The keyboard finds the lower drawing, which says what it does.

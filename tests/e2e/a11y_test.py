@@ -7,11 +7,8 @@ out that value and say what it is in their description."""
 import os
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import (CRITERIA, MAIN, OPTIONS, Main, choose_file, close_splash,
-                          make_fixture, SIZE)
-
-PROGRESS = "Tarvo Search in Progress ..."
+from harness import (CRITERIA, MAIN, OPTIONS, PROGRESS, SIZE, Failure, Main, choose_file,
+                     close_splash, log, make_fixture, message_box, wait_for)
 
 # Controls a person works with: each must have a name.
 CONTROL_ROLES = {"push button", "text", "scroll bar", "check box", "radio button", "table",
@@ -94,14 +91,9 @@ def check_criteria_and_progress(t, m):
     if t.find(progress, role="label", description="Search argument") is None:
         raise Failure(f"the search argument is not described:\n{t.describe(progress)}")
     problems += unnamed_controls(t, progress)
-
-    def message_box():
-        for w in t.windows():
-            if t.showing(w) and w.getRoleName() in ("alert", "dialog") \
-                    and t.find(w, role="label", name="Bottom of data reached. Count = 3"):
-                return w
-        return None
-    box = wait_for("the end-of-data message", message_box, timeout=20)
+    box = wait_for("the end-of-data message",
+                   lambda: message_box(t, "Bottom of data reached. Count = 3", exact=True),
+                   timeout=20)
     problems += unnamed_controls(t, box)
     t.click_on(t.get(box, "the message box's OK", role="push button", name="OK"))
     t.wait_window_gone(PROGRESS, timeout=20)

@@ -13,8 +13,8 @@ import subprocess
 import time
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import DETAILS, FILE_DIALOG, MAIN, Main, close_splash
+from harness import (DETAILS, FILE_DIALOG, MAIN, Failure, Main, close_splash, log, message_box,
+                     wait_for)
 
 SIZE = 1000
 
@@ -23,14 +23,6 @@ def make_counting(path, size=SIZE):
     """Byte n of the file (counted from 1) has the value (n - 1) mod 256."""
     with open(path, "wb") as f:
         f.write(bytes((i & 0xFF) for i in range(size)))
-
-
-def message_box(t, text_part):
-    for w in t.windows():
-        if t.showing(w) and w.getRoleName() == "alert":
-            if t.find_all(w, lambda a: a.getRoleName() == "label" and text_part in a.name):
-                return w
-    return None
 
 
 def file_dialog_name(t):

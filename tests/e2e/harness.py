@@ -5,6 +5,10 @@ through the accessibility bus (AT-SPI).
 Run inside `dbus-run-session` so that the accessibility bus is private to the
 test. Every wait is bounded; TARVO_E2E_TIMEOUT_SCALE stretches the bounds for
 slow builds (sanitizers).
+
+It also holds what several test scripts share: the windows' captions, the
+session's file, message boxes, and the steps past the splash and through the
+file dialog to the main window.
 """
 
 import os
@@ -325,6 +329,146 @@ class Tarvo:
         subprocess.run(["import", "-display", self.x.display, "-window", "root", "-crop",
                         geometry, path], check=True, timeout=30 * SCALE, env=self.env)
         log("screenshot", path)
+
+
+# The program's windows, by their captions.
+MAIN = "TARVO  1.01"
+FILE_DIALOG = "Select File For TARVO Session"
+CRITERIA = "TARVO Search Criteria"
+DETAILS = "Tarvo Details ..."
+OPTIONS = "Tarvo Options ..."
+SPLASH = "Welcome to TARVO"
+PROGRESS = "Tarvo Search in Progress ..."
+
+# The file of a session: NEEDLE once, "ab" three times, dashes around them.
+SIZE = 1000
+NEEDLE_AT = 701  # byte number of the first byte of "NEEDLE"
+AB_AT = (101, 401, 901)  # "ab" three times: the count
+
+
+def make_fixture(path):
+    data = bytearray(b"-" * SIZE)
+    data[NEEDLE_AT - 1:NEEDLE_AT - 1 + 6] = b"NEEDLE"
+    for at in AB_AT:
+        data[at - 1:at + 1] = b"ab"
+    with open(path, "wb") as f:
+        f.write(bytes(data))
+
+
+def message_box(t, text, exact=False):
+    """The showing window with a label that reads text (or, unless exact,
+    holds it), or None."""
+    def says(a):
+        return a.getRoleName() == "label" and (a.name == text if exact else text in (a.name or ""))
+    for w in t.windows():
+        if t.showing(w) and t.find_all(w, says):
+            return w
+    return None
+
+
+def close_splash(t):
+    """Clicks the splash's lower drawing, found by its place: it sits at the
+    screen's top left, 232,368 and 201 x 49 pixels at 96 dpi."""
+    def lower_drawing():
+        for w in t.windows():
+            hits = t.find_all(w, lambda a: (lambda e: (e.x, e.y, e.width, e.height)
+                                            == (232, 368, 201, 49))(t.extents(a))
+                              and t.showing(a))
+            if hits:
+                return hits[0]
+        return None
+    try:
+        picture = wait_for("the splash's lower drawing", lower_drawing, timeout=20)
+    except Failure as e:
+        raise Failure(f"{e}; the program shows:\n"
+                      + "\n".join(t.describe(w) for w in t.windows())) from None
+    t.click_on(picture)
+
+
+def close_splash_by_keyboard(t):
+    """Enter on the splash, whose lower drawing has the focus."""
+    t.wait_window(SPLASH, timeout=20)
+    t.focus(SPLASH)
+    t.key("Return")
+    t.wait_window_gone(SPLASH)
+
+
+def choose_file(t, path):
+    dialog = t.wait_window(FILE_DIALOG, timeout=20)
+    name_field = t.get(dialog, "the file name field", role="text", name="File name:")
+    t.focus(FILE_DIALOG)
+    t.click_on(name_field)
+    t.key("ctrl+a")
+    t.type(path)
+    t.key("Return")
+    try:
+        t.wait_window_gone(FILE_DIALOG, timeout=5)
+    except Failure:
+        # The name field's completer may have taken the first Enter.
+        t.key("Return")
+        t.wait_window_gone(FILE_DIALOG)
+
+
+class Main:
+    """The main window's controls, found by what they say to a screen reader."""
+
+    def __init__(self, t):
+        self.t = t
+        self.win = t.wait_window(MAIN)
+        self.lblFile = t.get(self.win, "lblFile", role="label", description="File name")
+        self.lblRange = t.get(self.win, "lblRange", role="label", description="Bytes shown")
+        self.lblByte = t.get(self.win, "lblByte", role="label",
+                             description="Byte under the pointer")
+        self.txtGoTo = t.get(self.win, "txtGoTo", role="text", name="Go to byte number")
+        self.txtHex = t.get(self.win, "txtHex", role="text", name="Byte view")
+
+    def wait_label(self, label, what, expected):
+        wait_for(f'{what} to read "{expected}" (it reads "{label.name}")',
+                 lambda: label.name == expected)
+
+    def wait_goto(self, expected):
+        wait_for(f'the go-to entry to hold "{expected}"',
+                 lambda: self.t.text(self.txtGoTo) == expected)
+
+    def focus(self):
+        self.t.focus(MAIN)
+
+    def open_details_of_first_byte(self, page_start):
+        return self.open_details(page_start, page_start)
+
+    def open_details(self, page_start, byte):
+        """Points at a byte of the full page shown, clicks once (which arms)
+        and double-clicks: the details window opens."""
+        t = self.t
+        text = t.text(self.txtHex)
+        if not text.startswith(f"From {page_start:010d} "):
+            raise Failure(f"the view does not show the page from {page_start}: {text[:40]!r}")
+        # The first byte's cell, then as many cells right and lines down as
+        # the byte lies from it (the view's lines are one cell high; a row is
+        # four lines, its groups eight cells and a blank wide).
+        box = self.txtHex.queryText().getCharacterExtents(16, t.pyatspi.DESKTOP_COORDS)
+        k = byte - page_start
+        column = 9 * (k % 32 // 8) + k % 8
+        x = box[0] + column * box[2] + max(box[2] // 2, 1)
+        y = box[1] + 4 * (k // 32) * box[3] + max(box[3] // 2, 1)
+        t.move(x - 3, y)
+        t.move(x, y)
+        self.wait_label(self.lblByte, "the byte label", str(byte))
+        t.click(x, y)
+        t.click(x, y, repeat=2)
+        details = t.wait_window(DETAILS)
+        t.get(details, "the details grid", role="table", name="Byte details")
+        return details
+
+
+def open_file(t, fixture):
+    """Past the splash, chooses fixture in the file dialog and waits until the
+    main window shows it; returns the main window."""
+    close_splash(t)
+    choose_file(t, fixture)
+    m = Main(t)
+    m.wait_label(m.lblFile, "the file label", fixture)
+    return m
 
 
 def run(main):

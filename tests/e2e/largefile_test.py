@@ -10,8 +10,7 @@ import os
 import tempfile
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import DETAILS, MAIN, Main, close_splash
+from harness import DETAILS, MAIN, Failure, Main, close_splash, log, wait_for
 
 LARGEST = 2 ** 63 - 1
 LAST_PAGE_START = (LARGEST - 1) // 160 * 160 + 1  # 127 bytes on the last page

@@ -9,8 +9,7 @@ import shutil
 import time
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import MAIN, choose_file, close_splash_by_keyboard
+from harness import MAIN, Failure, choose_file, close_splash_by_keyboard, log, wait_for
 
 BAIT = "/etc/passwd"
 

@@ -12,8 +12,8 @@ import shutil
 import subprocess
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import DETAILS, MAIN, Main, choose_file, close_splash_by_keyboard, make_fixture
+from harness import (DETAILS, MAIN, Failure, Main, choose_file, close_splash_by_keyboard, log,
+                     make_fixture, wait_for)
 
 SCREEN = (1280, 1024)
 

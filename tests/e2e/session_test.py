@@ -8,133 +8,8 @@ import configparser
 import os
 
 import harness
-from harness import Failure, log, wait_for
-
-MAIN = "TARVO  1.01"
-FILE_DIALOG = "Select File For TARVO Session"
-CRITERIA = "TARVO Search Criteria"
-DETAILS = "Tarvo Details ..."
-OPTIONS = "Tarvo Options ..."
-SPLASH = "Welcome to TARVO"
-
-SIZE = 1000
-NEEDLE_AT = 701  # byte number of the first byte of "NEEDLE"
-AB_AT = (101, 401, 901)  # "ab" three times: the count
-
-
-def make_fixture(path):
-    data = bytearray(b"-" * SIZE)
-    data[NEEDLE_AT - 1:NEEDLE_AT - 1 + 6] = b"NEEDLE"
-    for at in AB_AT:
-        data[at - 1:at + 1] = b"ab"
-    with open(path, "wb") as f:
-        f.write(bytes(data))
-
-
-def close_splash(t):
-    """Clicks the splash's lower drawing, found by its place: it sits at the
-    screen's top left, 232,368 and 201 x 49 pixels at 96 dpi."""
-    def lower_drawing():
-        for w in t.windows():
-            hits = t.find_all(w, lambda a: (lambda e: (e.x, e.y, e.width, e.height)
-                                            == (232, 368, 201, 49))(t.extents(a))
-                              and t.showing(a))
-            if hits:
-                return hits[0]
-        return None
-    try:
-        picture = wait_for("the splash's lower drawing", lower_drawing, timeout=20)
-    except Failure as e:
-        raise Failure(f"{e}; the program shows:\n"
-                      + "\n".join(t.describe(w) for w in t.windows())) from None
-    t.click_on(picture)
-
-
-def close_splash_by_keyboard(t):
-    """Enter on the splash, whose lower drawing has the focus."""
-    t.wait_window(SPLASH, timeout=20)
-    t.focus(SPLASH)
-    t.key("Return")
-    t.wait_window_gone(SPLASH)
-
-
-def choose_file(t, path):
-    dialog = t.wait_window(FILE_DIALOG, timeout=20)
-    name_field = t.get(dialog, "the file name field", role="text", name="File name:")
-    t.focus(FILE_DIALOG)
-    t.click_on(name_field)
-    t.key("ctrl+a")
-    t.type(path)
-    t.key("Return")
-    try:
-        t.wait_window_gone(FILE_DIALOG, timeout=5)
-    except Failure:
-        # The name field's completer may have taken the first Enter.
-        t.key("Return")
-        t.wait_window_gone(FILE_DIALOG)
-
-
-class Main:
-    """The main window's controls, found by what they say to a screen reader."""
-
-    def __init__(self, t):
-        self.t = t
-        self.win = t.wait_window(MAIN)
-        self.lblFile = t.get(self.win, "lblFile", role="label", description="File name")
-        self.lblRange = t.get(self.win, "lblRange", role="label", description="Bytes shown")
-        self.lblByte = t.get(self.win, "lblByte", role="label",
-                             description="Byte under the pointer")
-        self.txtGoTo = t.get(self.win, "txtGoTo", role="text", name="Go to byte number")
-        self.txtHex = t.get(self.win, "txtHex", role="text", name="Byte view")
-
-    def wait_label(self, label, what, expected):
-        wait_for(f'{what} to read "{expected}" (it reads "{label.name}")',
-                 lambda: label.name == expected)
-
-    def wait_goto(self, expected):
-        wait_for(f'the go-to entry to hold "{expected}"',
-                 lambda: self.t.text(self.txtGoTo) == expected)
-
-    def focus(self):
-        self.t.focus(MAIN)
-
-    def open_details_of_first_byte(self, page_start):
-        return self.open_details(page_start, page_start)
-
-    def open_details(self, page_start, byte):
-        """Points at a byte of the full page shown, clicks once (which arms)
-        and double-clicks: the details window opens."""
-        t = self.t
-        text = t.text(self.txtHex)
-        if not text.startswith(f"From {page_start:010d} "):
-            raise Failure(f"the view does not show the page from {page_start}: {text[:40]!r}")
-        # The first byte's cell, then as many cells right and lines down as
-        # the byte lies from it (the view's lines are one cell high; a row is
-        # four lines, its groups eight cells and a blank wide).
-        box = self.txtHex.queryText().getCharacterExtents(16, t.pyatspi.DESKTOP_COORDS)
-        k = byte - page_start
-        column = 9 * (k % 32 // 8) + k % 8
-        x = box[0] + column * box[2] + max(box[2] // 2, 1)
-        y = box[1] + 4 * (k // 32) * box[3] + max(box[3] // 2, 1)
-        t.move(x - 3, y)
-        t.move(x, y)
-        self.wait_label(self.lblByte, "the byte label", str(byte))
-        t.click(x, y)
-        t.click(x, y, repeat=2)
-        details = t.wait_window(DETAILS)
-        t.get(details, "the details grid", role="table", name="Byte details")
-        return details
-
-
-def open_file(t, fixture):
-    """Past the splash, chooses fixture in the file dialog and waits until the
-    main window shows it; returns the main window."""
-    close_splash(t)
-    choose_file(t, fixture)
-    m = Main(t)
-    m.wait_label(m.lblFile, "the file label", fixture)
-    return m
-
+from harness import (AB_AT, CRITERIA, MAIN, NEEDLE_AT, OPTIONS, PROGRESS, SIZE, Failure, log,
+                     make_fixture, message_box, open_file, wait_for)
 
 def first_run(t, fixture, screens=None):
     m = open_file(t, fixture)
@@ -191,19 +66,14 @@ def first_run(t, fixture, screens=None):
     t.click_on(t.get(criteria, "Count Occurrences", role="check box", name="Count Occurrences"))
     t.key("alt+o")
     expected = f"Bottom of data reached. Count = {len(AB_AT)}"
-
-    def message_box():
-        for w in t.windows():
-            if t.showing(w) and t.find(w, role="label", name=expected):
-                return w
-        return None
-    box = wait_for(f'the message "{expected}"', message_box, timeout=20)
+    box = wait_for(f'the message "{expected}"', lambda: message_box(t, expected, exact=True),
+                   timeout=20)
     t.screenshot(screens, "message", box)
-    progress = t.window("Tarvo Search in Progress ...")
+    progress = t.window(PROGRESS)
     if progress is not None:
         t.screenshot(screens, "progress", progress)
     t.click_on(t.get(box, "the message box's OK", role="push button", name="OK"))
-    wait_for("the message box to close", lambda: message_box() is None)
+    wait_for("the message box to close", lambda: message_box(t, expected, exact=True) is None)
     log("count ended with:", expected)
 
     # The options dialog, left with EXIT.

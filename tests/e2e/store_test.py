@@ -8,18 +8,8 @@ import os
 import stat
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import AB_AT, CRITERIA, MAIN, OPTIONS, Main, close_splash, make_fixture, open_file
-
-FILE_DIALOG = "Select File For TARVO Session"
-
-
-def message_box(t, fragment):
-    """The showing window that holds a label with this text in it, or None."""
-    for w in t.windows():
-        if t.showing(w) and t.find_all(w, lambda a: fragment in (a.name or "")):
-            return w
-    return None
+from harness import (AB_AT, CRITERIA, FILE_DIALOG, MAIN, OPTIONS, Failure, Main, close_splash, log,
+                     make_fixture, message_box, open_file, wait_for)
 
 
 def device_for_link(workdir):

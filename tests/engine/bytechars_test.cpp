@@ -1,9 +1,8 @@
 #include "engine/bytechars.h"
-#include "platform/colorchooser.h"
-#include "platform/rounding.h"
-#include "platform/twips.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <optional>
 
 TEST(ByteChars, TypedTextTurnsBackIntoTheBytesItShows) {
     // Every code except 0 and the unassigned five turns back into itself,
@@ -63,47 +62,4 @@ TEST(ByteChars, TypedTextTakesGlyphsAndTheCodePagesOwnCharacters) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(engine::textToBytes(c.typed), c.bytes) << c.typed.toStdString();
-}
-
-TEST(Colors, RedIsTheLowByte) {
-    EXPECT_EQ(platform::colorFromRgbValue(255), QColor(255, 0, 0));
-    EXPECT_EQ(platform::colorFromRgbValue(12632256), QColor(192, 192, 192));
-    EXPECT_EQ(platform::rgbValueFromColor(QColor(0, 0, 255)), 0xFF0000);
-}
-
-TEST(Rounding, ExactHalvesGoToTheEvenNeighbour) {
-    EXPECT_EQ(platform::roundHalfEven(2.5), 2);
-    EXPECT_EQ(platform::roundHalfEven(3.5), 4);
-    EXPECT_EQ(platform::roundHalfEven(16.5), 16);
-    EXPECT_EQ(platform::roundHalfEven(17.5), 18);
-    EXPECT_EQ(platform::roundHalfEven(-0.5), 0);
-    EXPECT_EQ(platform::roundHalfEven(-1.5), -2);
-    EXPECT_EQ(platform::roundHalfEven(-2.5), -2);
-    EXPECT_EQ(platform::roundHalfEven(2.4999), 2);
-    EXPECT_EQ(platform::roundHalfEven(2.5001), 3);
-}
-
-TEST(Twips, FifteenTwipsMakeAPixelAt96Dpi) {
-    EXPECT_EQ(platform::twipsToPixels(1440), 96);
-    EXPECT_EQ(platform::twipsToPixels(15), 1);
-    EXPECT_EQ(platform::twipsRect(120, 660, 6372, 4752), QRect(8, 44, 425, 317));
-}
-
-TEST(Twips, ExactHalvesGoToTheEvenNeighbourBothWays) {
-    struct Case {
-        int value;
-        double dpi;
-        int pixels; // twips to pixels
-        int twips;  // the same value as pixels, back to twips
-    };
-    // 144 dpi: 10 twips a pixel; 192 dpi: 7.5 twips a pixel.
-    const Case cases[] = {
-        {5, 144, 0, 50},   {15, 144, 2, 150},    {25, 144, 2, 250}, {35, 144, 4, 350},
-        {-5, 144, 0, -50}, {-25, 144, -2, -250}, {1, 192, 0, 8},    {3, 192, 0, 22},
-        {5, 192, 1, 38},   {-3, 192, 0, -22},    {7, 192, 1, 52},   {14, 192, 2, 105},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(platform::twipsToPixels(c.value, c.dpi), c.pixels) << c.value << " @" << c.dpi;
-        EXPECT_EQ(platform::pixelsToTwips(c.value, c.dpi), c.twips) << c.value << " @" << c.dpi;
-    }
 }

@@ -4,7 +4,7 @@
 #include "platform/fonts.h"
 #include "platform/twips.h"
 #include "search/frmfind.h"
-#include "tests/fakes.h"
+#include "tests/platform_fakes.h"
 #include "tests/search/history_texts.h"
 
 #include <QAbstractItemView>
@@ -51,6 +51,7 @@ class FrmFindTest : public QObject {
 
     frmFind& open() {
         dialog = std::make_unique<frmFind>(*state, *prompts);
+        dialog->Form_Load();
         dialog->show();
         if (!QTest::qWaitForWindowActive(dialog.get()))
             qWarning("dialog not active");

@@ -4,7 +4,7 @@
 
 #include "platform/fileaccess.h"
 #include "tests/fixtures.h"
-#include "tests/reference_search.h"
+#include "tests/search/reference_run.h"
 
 #include <gtest/gtest.h>
 

@@ -74,7 +74,9 @@ class SettingsWindowTest : public QObject {
     QTemporaryDir ownConfig;
 
     std::unique_ptr<frmOpt> openOptions() {
-        return std::make_unique<frmOpt>(*state, fakes->prompts, fakes->colors);
+        auto dialog = std::make_unique<frmOpt>(*state, fakes->prompts, fakes->colors);
+        dialog->Form_Load();
+        return dialog;
     }
 
     QStringList prompts() const { return describe(fakes->prompts.shown); }
