@@ -91,8 +91,9 @@ int rarity(uchar b, uchar other) {
 }
 
 // Whether the pattern lies at t, each unit taking either all its own values
-// or all its alternatives.
-inline bool agreesEither(const Prepared& p, const uchar* t) {
+// or all its alternatives. Kept out of line, so that the other compares stay
+// as small as they are.
+[[gnu::noinline]] bool agreesEither(const Prepared& p, const uchar* t) {
     bool own = true, other = true;
     for (std::size_t j = 0; j < p.length; ++j) {
         if (p.unitStart[j])
@@ -109,7 +110,7 @@ inline bool agreesEither(const Prepared& p, const uchar* t) {
 inline bool agreesAt(const Prepared& p, const uchar* t) {
     if (p.matchCase)
         return std::memcmp(t, p.pattern, p.length) == 0;
-    if (!p.alternative.empty())
+    if (p.either) [[unlikely]]
         return agreesEither(p, t);
     for (std::size_t j = 0; j < p.length; ++j)
         if (kCase.fold[t[j]] != p.folded[j])
@@ -394,6 +395,7 @@ void PatternSearch::prepare(ByteSpan pattern, bool matchCase) {
     p_.length = m;
     p_.matchCase = matchCase;
     const bool either = !p_.alternative.empty();
+    p_.either = either;
     if (!either) {
         p_.folded.resize(m);
         for (std::size_t j = 0; j < m; ++j)

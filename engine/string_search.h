@@ -82,6 +82,7 @@ class PatternSearch {
         const unsigned char* pattern;
         std::size_t length;
         bool matchCase;
+        bool either;        // each byte has an alternative (below)
         bool anchorsAreAll; // the anchors cover the pattern: a candidate is a match
         // The pattern's bytes compared in the vector loops: every byte of a
         // pattern of up to kMaxAnchors, else the two rarest.
