@@ -9,7 +9,6 @@ import configparser
 import os
 import subprocess
 import shutil
-import sys
 
 import harness
 from harness import Failure, log, wait_for
