@@ -1,7 +1,6 @@
 // The main window's search buttons and the search run.
 #include "app/frmmain.h"
 
-#include "engine/bytechars.h"
 #include "search/frmfind.h"
 #include "search/progresswindow.h"
 #include "search/scanner.h"
@@ -62,11 +61,11 @@ void frmMain::RunSearch() {
         b->setEnabled(false);
 
     // A text search reads "Searching for  ... ": the two blanks in a row are kept on purpose.
-    const QString argument = s.SearchMode == search::Mode::Hex
-                                 ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") +
-                                       QStringLiteral(" ... ") + s.SearchHexText
-                                 : QStringLiteral("Searching for ") + QStringLiteral(" ... ") +
-                                       engine::bytesToText(s.SearchPattern);
+    const QString argument =
+        s.SearchMode == search::Mode::Hex
+            ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") + QStringLiteral(" ... ") +
+                  s.SearchHexText
+            : QStringLiteral("Searching for ") + QStringLiteral(" ... ") + searchedText(s);
     progress_ = new ProgressWindow(this);
     progress_->Form_Load(argument);
     progress_->show();

@@ -10,6 +10,7 @@
 #include "bench/bench_files.h"
 #include "engine/string_search.h"
 #include "platform/fileaccess.h"
+#include "search/criteria.h"
 #include "search/scanner.h"
 
 #include <benchmark/benchmark.h>
@@ -220,6 +221,90 @@ void registerScans() {
             ->UseManualTime();
 }
 
+// A text search in each encoding against the same search in Windows-1252,
+// timed in the same iterations: x_1252 is the encoding's time over
+// Windows-1252's (1.0 as fast, above 1 slower). The text is absent, so every
+// byte is looked at; it holds a letter outside ASCII. "Scan" times whole runs
+// through the file, "Memory" the string search alone over the file's bytes
+// in memory (its first 256 MiB).
+SearchCriteria encodedCriteria(engine::TextEncoding encoding, bool matchCase) {
+    CriteriaInput input{QStringLiteral("NotInTh\u00E9File"), search::Mode::Text,
+                        search::DirectionChoice::TopDown, matchCase, false};
+    input.encoding = encoding;
+    return std::get<SearchCriteria>(checkCriteria(input));
+}
+
+void BM_EncodingScan(benchmark::State& state, engine::TextEncoding encoding, bool matchCase) {
+    const QString& path = benchfiles::textFile();
+    ScanHooks hooks;
+    hooks.yield = [] {};
+    hooks.showPercent = [](int) {};
+    double encodedSeconds = 0, baseSeconds = 0;
+    auto runOnce = [&](engine::TextEncoding e) {
+        SearchState s;
+        static_cast<SearchCriteria&>(s) = encodedCriteria(e, matchCase);
+        s.BlockStart = 1;
+        const auto t0 = Clock::now();
+        const ScanResult r = ScanFile(s, s, path, static_cast<std::int32_t>(kFileSize), hooks);
+        benchmark::DoNotOptimize(r);
+        return seconds(t0);
+    };
+    for (auto _ : state) {
+        baseSeconds += runOnce(engine::TextEncoding::Windows1252);
+        const double took = runOnce(encoding);
+        encodedSeconds += took;
+        state.SetIterationTime(took);
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.counters["x_1252"] = encodedSeconds / baseSeconds;
+}
+
+void BM_EncodingMemory(benchmark::State& state, engine::TextEncoding encoding, bool matchCase) {
+    static const QByteArray bytes = [] {
+        QFile f(benchfiles::textFile());
+        return f.open(QIODevice::ReadOnly) ? f.read(std::int64_t{256} << 20) : QByteArray();
+    }();
+    const engine::ByteSpan text(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                static_cast<std::size_t>(bytes.size()));
+    const SearchCriteria base = encodedCriteria(engine::TextEncoding::Windows1252, matchCase);
+    const SearchCriteria encoded = encodedCriteria(encoding, matchCase);
+    auto span = [](const QByteArray& a) {
+        return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
+                                static_cast<std::size_t>(a.size()));
+    };
+    const engine::PatternSearch baseSearch = patternSearchFor(base, span(base.SearchPattern));
+    const engine::PatternSearch search = patternSearchFor(encoded, span(encoded.SearchPattern));
+    double encodedSeconds = 0, baseSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(baseSearch.count(1, text));
+        baseSeconds += seconds(t0);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(search.count(1, text));
+        const double took = seconds(t0);
+        encodedSeconds += took;
+        state.SetIterationTime(took);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+    state.counters["x_1252"] = encodedSeconds / baseSeconds;
+}
+
+void registerEncodings() {
+    for (engine::TextEncoding e : engine::kTextEncodings)
+        for (bool matchCase : {true, false}) {
+            const std::string name =
+                engine::encodingName(e).toStdString() + (matchCase ? "/MatchCase" : "/IgnoreCase");
+            benchmark::RegisterBenchmark(("BM_EncodingScan/" + name).c_str(), BM_EncodingScan, e,
+                                         matchCase)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+            benchmark::RegisterBenchmark(("BM_EncodingMemory/" + name).c_str(), BM_EncodingMemory,
+                                         e, matchCase)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
+        }
+}
+
 // The search alone through buffers of several sizes (KiB): a case-insensitive
 // search for an absent text, reading and searching each buffer in turn.
 void BM_ReadSize(benchmark::State& state) {
@@ -332,6 +417,7 @@ BENCHMARK(BM_CancelLatencyLargestFile)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv) {
     registerScans();
+    registerEncodings();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

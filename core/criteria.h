@@ -1,4 +1,7 @@
 #pragma once
+#include "engine/string_search.h"
+#include "engine/text_encoding.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -27,4 +30,22 @@ struct SearchCriteria {
     QString SearchHexText;    // the digits of a hex search, trimmed and upper case
     bool MatchCase = false;   // always true for a hex search
     bool CountMode = false;
+    // The encoding of a text search's pattern. With case ignored in one
+    // other than Windows-1252: each byte's other value and where each
+    // character's bytes begin, as PatternSearch takes them; else empty.
+    engine::TextEncoding SearchEncoding = engine::TextEncoding::Windows1252;
+    QByteArray SearchAlternative;
+    QByteArray SearchUnitStarts;
 };
+
+// The string search of the criteria's pattern, prepared once for a run. The
+// pattern's bytes must outlive it.
+[[nodiscard]] inline engine::PatternSearch patternSearchFor(const SearchCriteria& criteria,
+                                                            engine::ByteSpan pattern) {
+    auto bytes = [](const QByteArray& a) {
+        return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
+                                static_cast<std::size_t>(a.size()));
+    };
+    return engine::PatternSearch(pattern, criteria.MatchCase, bytes(criteria.SearchAlternative),
+                                 bytes(criteria.SearchUnitStarts));
+}

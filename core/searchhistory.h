@@ -10,6 +10,7 @@ struct HistoryEntry {
     QString CaseFlag;   // "Y" / "N"
     QString CountFlag;  // "Y" / "N"
     QString SearchText; // any length
+    QString Encoding{}; // the text's encoding by name; empty for Windows-1252
 
     [[nodiscard]] bool isEmpty() const { return Mode.isEmpty() || Mode == QLatin1String("X"); }
 };

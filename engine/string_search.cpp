@@ -83,20 +83,35 @@ constexpr std::array<uchar, 256> kByteRank = {
     117, 161, 104, 125, 132, 130, 145, 163, 249,
 };
 
-// The rank of a byte as searched for: with case ignored, that of the commoner
-// of its two letters, since both are looked for.
-int rarity(uchar b, bool matchCase) {
-    return matchCase ? kByteRank[b] : std::max(kByteRank[b], kByteRank[kCase.partner[b]]);
+// The rank of a byte as searched for together with its other value (its
+// other case, or the byte itself): that of the commoner, since both are
+// looked for.
+int rarity(uchar b, uchar other) {
+    return std::max(kByteRank[b], kByteRank[other]);
 }
 
-bool sameByte(uchar a, uchar b, bool matchCase) {
-    return matchCase ? a == b : kCase.fold[a] == kCase.fold[b];
+// Whether the pattern lies at t, each unit taking either all its own values
+// or all its alternatives. Kept out of line, so that the other compares stay
+// as small as they are.
+[[gnu::noinline]] bool agreesEither(const Prepared& p, const uchar* t) {
+    bool own = true, other = true;
+    for (std::size_t j = 0; j < p.length; ++j) {
+        if (p.unitStart[j])
+            own = other = true;
+        own = own && t[j] == p.pattern[j];
+        other = other && t[j] == p.alternative[j];
+        if (!own && !other)
+            return false;
+    }
+    return true;
 }
 
 // Whether the pattern lies at t; the anchors may already be known to agree.
 inline bool agreesAt(const Prepared& p, const uchar* t) {
     if (p.matchCase)
         return std::memcmp(t, p.pattern, p.length) == 0;
+    if (p.either) [[unlikely]]
+        return agreesEither(p, t);
     for (std::size_t j = 0; j < p.length; ++j)
         if (kCase.fold[t[j]] != p.folded[j])
             return false;
@@ -351,13 +366,54 @@ bool useSimdPath(SimdPath path) {
 }
 
 PatternSearch::PatternSearch(ByteSpan pattern, bool matchCase) {
+    prepare(pattern, matchCase);
+}
+
+PatternSearch::PatternSearch(ByteSpan pattern, bool matchCase, ByteSpan alternative,
+                             ByteSpan unitStarts) {
+    if (!matchCase && !alternative.empty() && alternative.size() == pattern.size()) {
+        p_.alternative.assign(alternative.begin(), alternative.end());
+        if (unitStarts.size() == pattern.size())
+            p_.unitStart.assign(unitStarts.begin(), unitStarts.end());
+        else
+            p_.unitStart.assign(pattern.size(), 1);
+        if (!pattern.empty())
+            p_.unitStart[0] = 1;
+        // With no byte that has another value, case matters after all.
+        if (std::equal(pattern.begin(), pattern.end(), alternative.begin())) {
+            p_.alternative.clear();
+            p_.unitStart.clear();
+            matchCase = true;
+        }
+    }
+    prepare(pattern, matchCase);
+}
+
+void PatternSearch::prepare(ByteSpan pattern, bool matchCase) {
     const std::size_t m = pattern.size();
     p_.pattern = pattern.data();
     p_.length = m;
     p_.matchCase = matchCase;
-    p_.folded.resize(m);
-    for (std::size_t j = 0; j < m; ++j)
-        p_.folded[j] = kCase.fold[pattern[j]];
+    const bool either = !p_.alternative.empty();
+    p_.either = either;
+    if (!either) {
+        p_.folded.resize(m);
+        for (std::size_t j = 0; j < m; ++j)
+            p_.folded[j] = kCase.fold[pattern[j]];
+    }
+    // The other value of the byte at j: its alternative, its other case, or
+    // itself when case matters.
+    auto otherAt = [&](std::size_t j) -> uchar {
+        if (matchCase)
+            return pattern[j];
+        return either ? p_.alternative[j] : kCase.partner[pattern[j]];
+    };
+    auto rarityAt = [&](std::size_t j) { return rarity(pattern[j], otherAt(j)); };
+    // Whether the bytes at i and j stand for the same two values.
+    auto sameAt = [&](std::size_t i, std::size_t j) {
+        const uchar a = pattern[i], b = pattern[j], oa = otherAt(i), ob = otherAt(j);
+        return (a == b && oa == ob) || (a == ob && oa == b);
+    };
 
     // Every byte of a short pattern; else the rarest byte, then the rarest
     // that differs from it, failing that (a pattern of one byte value) the
@@ -370,12 +426,11 @@ PatternSearch::PatternSearch(ByteSpan pattern, bool matchCase) {
     } else {
         std::size_t a0 = 0;
         for (std::size_t j = 1; j < m; ++j)
-            if (rarity(pattern[j], matchCase) < rarity(pattern[a0], matchCase))
+            if (rarityAt(j) < rarityAt(a0))
                 a0 = j;
         std::size_t a1 = a0;
         for (std::size_t j = 0; j < m; ++j)
-            if (!sameByte(pattern[j], pattern[a0], matchCase) &&
-                (a1 == a0 || rarity(pattern[j], matchCase) < rarity(pattern[a1], matchCase)))
+            if (!sameAt(j, a0) && (a1 == a0 || rarityAt(j) < rarityAt(a1)))
                 a1 = j;
         if (a1 == a0)
             a1 = a0 == m - 1 ? 0 : m - 1;
@@ -383,14 +438,23 @@ PatternSearch::PatternSearch(ByteSpan pattern, bool matchCase) {
         anchors[0] = a0;
         anchors[1] = a1;
     }
-    p_.anchorsAreAll = static_cast<std::size_t>(p_.anchors) == m;
+    // The anchors alone decide a match when they cover the pattern, unless a
+    // unit has two bytes with other values, whose mixing the anchors miss.
+    bool unitsMix = false;
+    for (std::size_t j = 0, differing = 0; either && j < m; ++j) {
+        if (p_.unitStart[j])
+            differing = 0;
+        if (pattern[j] != p_.alternative[j] && ++differing > 1)
+            unitsMix = true;
+    }
+    p_.anchorsAreAll = static_cast<std::size_t>(p_.anchors) == m && !unitsMix;
     // Most letter pairs differ in one bit (0x20, or 0x10 for 8A/9A and the
     // like), which one OR takes away; 9F/FF differ in two.
     bool oneBit = true, folds = false;
     for (int k = 0; k < p_.anchors; ++k) {
         p_.anchor[k] = anchors[k];
         p_.byte[k] = m == 0 ? 0 : pattern[anchors[k]];
-        p_.other[k] = matchCase ? p_.byte[k] : kCase.partner[p_.byte[k]];
+        p_.other[k] = m == 0 ? 0 : otherAt(anchors[k]);
         p_.orBit[k] = static_cast<uchar>(p_.byte[k] ^ p_.other[k]);
         folds = folds || p_.orBit[k] != 0;
         oneBit = oneBit && (p_.orBit[k] == 0 || std::has_single_bit(p_.orBit[k]));

@@ -52,6 +52,16 @@ bool useSimdPath(SimdPath path);
 class PatternSearch {
   public:
     PatternSearch(ByteSpan pattern, bool matchCase);
+    // A pattern whose bytes may each take either of two values, for text
+    // encodings whose case pairs the letter pairs above do not cover: with
+    // case ignored and an alternative as long as the pattern, position j
+    // takes pattern[j] or alternative[j]. unitStarts, when not empty, cuts
+    // the pattern into units (a character's bytes), non-zero where a unit
+    // begins: a unit matches when all its bytes take the pattern's values or
+    // all take the alternative's, so two cases of a character never mix into
+    // a third. An empty alternative, or case that matters, is the
+    // constructor above. The alternative and the units are copied.
+    PatternSearch(ByteSpan pattern, bool matchCase, ByteSpan alternative, ByteSpan unitStarts = {});
 
     // QInstr (or QInstr2 when case is ignored) for this pattern.
     [[nodiscard]] std::int32_t forward(std::int32_t start, ByteSpan text) const;
@@ -72,6 +82,7 @@ class PatternSearch {
         const unsigned char* pattern;
         std::size_t length;
         bool matchCase;
+        bool either;        // each byte has an alternative (below)
         bool anchorsAreAll; // the anchors cover the pattern: a candidate is a match
         // The pattern's bytes compared in the vector loops: every byte of a
         // pattern of up to kMaxAnchors, else the two rarest.
@@ -87,9 +98,15 @@ class PatternSearch {
         enum Kind { Exact, OrBit, TwoCases } kind;
         unsigned char orBit[kMaxAnchors];
         std::vector<unsigned char> folded; // the pattern's bytes with case folded
+        // With an alternative per byte: the other value of each byte, and
+        // where the units begin (both empty with the letter pairs).
+        std::vector<unsigned char> alternative;
+        std::vector<unsigned char> unitStart;
     };
 
   private:
+    void prepare(ByteSpan pattern, bool matchCase);
+
     Prepared p_;
     FindFn first_;
     FindFn last_;

@@ -2,6 +2,7 @@
 
 #include "core/page.h"
 #include "engine/bytechars.h"
+#include "engine/text_encoding.h"
 
 #include <QList>
 #include <algorithm>
@@ -40,6 +41,15 @@ bool flagFromStored(const QString& code) {
     return code == QLatin1String("Y");
 }
 
+QString storedEncoding(engine::TextEncoding encoding) {
+    return encoding == engine::TextEncoding::Windows1252 ? QString()
+                                                         : engine::encodingName(encoding);
+}
+
+engine::TextEncoding encodingFromStored(const QString& name) {
+    return engine::encodingFromName(name).value_or(engine::TextEncoding::Windows1252);
+}
+
 } // namespace search
 
 namespace {
@@ -75,6 +85,15 @@ QString noByteFor(char32_t c) {
              QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper());
 }
 
+// A character that a Unicode encoding cannot hold is half of a surrogate
+// pair without its other half; it has no glyph of its own to show.
+QString noFormFor(char32_t c, engine::TextEncoding encoding) {
+    return QStringLiteral("The character U+%1 is half of a surrogate pair without its other "
+                          "half and has no form in %2; it cannot be searched for.")
+        .arg(QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper(),
+             engine::encodingName(encoding));
+}
+
 } // namespace
 
 std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) {
@@ -84,9 +103,11 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
 
     if (trimmed.isEmpty())
         return kNoText;
-    // Characters, not UTF-16 units: a character outside the BMP is one.
+    // Characters, not UTF-16 units: a character outside the BMP is one. A
+    // text search counts its bytes in its encoding.
     const QList<uint> characters = text.toUcs4();
-    if (characters.size() > kLongestText)
+    if (characters.size() > kLongestText ||
+        (!hex && engine::encodedLength(text, input.encoding) > kLongestText))
         return kTooLong;
 
     SearchCriteria c;
@@ -98,14 +119,16 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
         c.SearchHexText = trimmed.toUpper();
         c.SearchPattern = QByteArray::fromHex(c.SearchHexText.toLatin1());
     } else {
-        // A lone surrogate comes as U+FFFD, which no byte stands for either.
-        for (const char32_t ch : characters) {
-            const auto byte =
-                ch <= 0xFFFF ? engine::charToByte(QChar(ch)) : std::optional<std::uint8_t>();
-            if (!byte)
-                return noByteFor(ch);
-            c.SearchPattern.append(static_cast<char>(*byte));
-        }
+        auto encoded = engine::encodeText(text, input.encoding, input.matchCase);
+        if (const auto* refused = std::get_if<engine::Unencodable>(&encoded))
+            return input.encoding == engine::TextEncoding::Windows1252
+                       ? noByteFor(refused->character)
+                       : noFormFor(refused->character, input.encoding);
+        auto& bytes = std::get<engine::EncodedText>(encoded);
+        c.SearchPattern = bytes.bytes;
+        c.SearchEncoding = input.encoding;
+        c.SearchAlternative = bytes.alternative;
+        c.SearchUnitStarts = bytes.unitStarts;
     }
     c.SearchMode = input.mode;
     const search::DirectionRow& row = search::directionRow(input.direction);
@@ -118,6 +141,14 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
 
 QString historyText(const CriteriaInput& input, const SearchCriteria& criteria) {
     return criteria.SearchMode == search::Mode::Hex ? criteria.SearchHexText : input.text;
+}
+
+QString searchedText(const SearchCriteria& criteria) {
+    const QString text = engine::decodeText(criteria.SearchPattern, criteria.SearchEncoding);
+    if (criteria.SearchEncoding == engine::TextEncoding::Windows1252)
+        return text;
+    return QLatin1Char('"') + text + QStringLiteral("\" (") +
+           engine::encodingName(criteria.SearchEncoding) + QLatin1Char(')');
 }
 
 std::int32_t firstBlockStart(search::Origin origin, std::int32_t fileSize, std::int32_t pageStart) {

@@ -50,6 +50,11 @@ inline constexpr std::array<DirectionRow, 4> kDirections = {{
 [[nodiscard]] std::optional<DirectionChoice> directionFromStored(const QString& code);
 [[nodiscard]] QString storedFlag(bool ticked);
 [[nodiscard]] bool flagFromStored(const QString& code);
+// An encoding by its name, and empty for Windows-1252, which an entry stored
+// before encodings were kept has too. A name that is none of the four reads
+// as Windows-1252.
+[[nodiscard]] QString storedEncoding(engine::TextEncoding encoding);
+[[nodiscard]] engine::TextEncoding encodingFromStored(const QString& name);
 
 } // namespace search
 
@@ -60,11 +65,14 @@ struct CriteriaInput {
     search::DirectionChoice direction = search::DirectionChoice::TopDown;
     bool matchCase = false; // the tick, whether or not the box is greyed out
     bool count = false;
+    // The text's encoding; a hex search ignores it.
+    engine::TextEncoding encoding = engine::TextEncoding::Windows1252;
 };
 
 // Checks the input in the dialog's order (an empty text, more than 100
-// characters, an odd number of hex digits, a character that is no hex digit,
-// a character that no byte stands for) and gives either the criteria or the
+// characters, or for a text search more than 100 bytes in its encoding, an
+// odd number of hex digits, a character that is no hex digit, a character
+// that the encoding cannot hold) and gives either the criteria or the
 // message of the first check that fails. SearchHexText is set for a hex search
 // only; the text to remember in the history is historyText(input, criteria).
 [[nodiscard]] std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input);
@@ -72,6 +80,11 @@ struct CriteriaInput {
 // The text form of an accepted search, as the history records it: the text
 // as typed, or the hex digits trimmed and in upper case.
 [[nodiscard]] QString historyText(const CriteriaInput& input, const SearchCriteria& criteria);
+
+// What the progress window names as searched for in a text search: the text,
+// and for an encoding other than Windows-1252 the text in quotes and the
+// encoding's name: "André" (UTF-8).
+[[nodiscard]] QString searchedText(const SearchCriteria& criteria);
 
 // The first byte of the first block a new search scans: byte 1 (top), the
 // first byte of the page that holds the file's last byte (bottom; 1 for an

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
@@ -96,8 +97,19 @@ void frmFind::buildControls() {
     cmdExit =
         placed(new QPushButton(QStringLiteral("&CANCEL"), this), "cmdExit", 4920, 2760, 1215, 375);
 
+    // The text's encoding fills the free row below the check boxes; Alt+E
+    // (no other control's mnemonic) reaches it.
+    lblEncoding =
+        placed(new QLabel(QStringLiteral("&Encoding:"), this), "lblEncoding", 180, 3060, 1080, 300);
+    lblEncoding->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cbxEncoding = placed(new QComboBox(this), "cbxEncoding", 1320, 3030, 1920, 348);
+    for (engine::TextEncoding e : engine::kTextEncodings)
+        cbxEncoding->addItem(engine::encodingName(e));
+    cbxEncoding->setAccessibleName(QStringLiteral("Text encoding"));
+    lblEncoding->setBuddy(cbxEncoding);
+
     const QList<QWidget*> order = {cmdExit,  cmdOK,    optAscii, optHex,    optTopDn, optBotUp,
-                                   optCurDn, optCurUp, chkCase,  cbxString, chkCount};
+                                   optCurDn, optCurUp, chkCase,  cbxString, chkCount, cbxEncoding};
     platform::setTabChain(order);
 
     connect(optAscii, &QRadioButton::toggled, this, &frmFind::optAscii_Click);
@@ -118,6 +130,7 @@ void frmFind::Form_Load() {
         optTopDn->setChecked(true);
         chkCase->setChecked(false);
         chkCount->setChecked(false);
+        cbxEncoding->setCurrentIndex(0);
     }
     applyInterlocks();
     state_.searchState.CriteriaAccepted = false;
@@ -138,6 +151,9 @@ void frmFind::reject() {}
 
 void frmFind::applyInterlocks() {
     chkCase->setEnabled(!optHex->isChecked());
+    // A hex search gives its bytes itself: the encoding is kept but greyed out.
+    lblEncoding->setEnabled(!optHex->isChecked());
+    cbxEncoding->setEnabled(!optHex->isChecked());
     const bool directionsFree = !chkCount->isChecked();
     for (auto* b : {optTopDn, optBotUp, optCurDn, optCurUp})
         b->setEnabled(directionsFree);
@@ -210,16 +226,26 @@ QRadioButton* frmFind::directionButton(search::DirectionChoice choice) const {
     return nullptr;
 }
 
+engine::TextEncoding frmFind::chosenEncoding() const {
+    const int i = cbxEncoding->currentIndex();
+    return i < 0 ? engine::TextEncoding::Windows1252
+                 : engine::kTextEncodings[static_cast<std::size_t>(i)];
+}
+
 SearchOptions frmFind::currentOptions() const {
     return {optAscii->isChecked() ? search::Mode::Text : search::Mode::Hex, chosenDirection(),
-            chkCase->isChecked(), chkCount->isChecked()};
+            chkCase->isChecked(), chkCount->isChecked(), chosenEncoding()};
 }
 
 CriteriaInput frmFind::currentInput() const {
     const SearchOptions o = currentOptions();
     // A direction is always shown: the defaults and every restored entry show one.
-    return {cbxString->currentText(), o.mode,
-            o.direction.value_or(search::DirectionChoice::TopDown), o.matchCase, o.count};
+    return {cbxString->currentText(),
+            o.mode,
+            o.direction.value_or(search::DirectionChoice::TopDown),
+            o.matchCase,
+            o.count,
+            o.encoding};
 }
 
 void frmFind::FillHistoryList() {
@@ -249,6 +275,9 @@ void frmFind::RestoreOptions(int slot) {
         optTopDn->setChecked(true);
     chkCase->setChecked(o.matchCase);
     chkCount->setChecked(o.count);
+    const auto at =
+        std::find(engine::kTextEncodings.begin(), engine::kTextEncodings.end(), o.encoding);
+    cbxEncoding->setCurrentIndex(static_cast<int>(at - engine::kTextEncodings.begin()));
 }
 
 void frmFind::StoreOptions(int slot) {

@@ -42,6 +42,9 @@ class frmFind : public QDialog {
     QCheckBox* chkCount;
     QPushButton* cmdOK;
     QPushButton* cmdExit;
+    // The encoding of a text search, below the check boxes.
+    QLabel* lblEncoding;
+    QComboBox* cbxEncoding;
 
     // Handlers.
     void Form_Load();
@@ -74,6 +77,7 @@ class frmFind : public QDialog {
     [[nodiscard]] QRadioButton* directionButton(search::DirectionChoice choice) const;
     [[nodiscard]] SearchOptions currentOptions() const;
     [[nodiscard]] CriteriaInput currentInput() const;
+    [[nodiscard]] engine::TextEncoding chosenEncoding() const;
 
     AppState& state_;
     platform::Prompts& prompts_;

@@ -13,11 +13,13 @@ void storeOptions(SearchHistory& history, int slot, const SearchOptions& options
         entry.Direction = search::storedDirection(*options.direction);
     entry.CaseFlag = search::storedFlag(options.matchCase);
     entry.CountFlag = search::storedFlag(options.count);
+    entry.Encoding = search::storedEncoding(options.encoding);
 }
 
 SearchOptions optionsOf(const HistoryEntry& entry) {
     return {search::modeFromStored(entry.Mode), search::directionFromStored(entry.Direction),
-            search::flagFromStored(entry.CaseFlag), search::flagFromStored(entry.CountFlag)};
+            search::flagFromStored(entry.CaseFlag), search::flagFromStored(entry.CountFlag),
+            search::encodingFromStored(entry.Encoding)};
 }
 
 void recordSearch(SearchHistory& history, const QString& text, const SearchOptions& options) {

@@ -12,6 +12,7 @@ struct SearchOptions {
     std::optional<search::DirectionChoice> direction; // none: the slot keeps its own
     bool matchCase = false;
     bool count = false;
+    engine::TextEncoding encoding = engine::TextEncoding::Windows1252;
 };
 
 namespace history {

@@ -167,7 +167,8 @@ class Scan {
           pattern_(reinterpret_cast<const unsigned char*>(patternBytes_.constData()),
                    static_cast<std::size_t>(patternBytes_.size())),
           m_(static_cast<std::int64_t>(pattern_.size())),
-          search_(pattern_, matchCase_), cursor_{state.BlockStart, state.HitPosition} {}
+          search_(patternSearchFor(criteria, pattern_)), cursor_{state.BlockStart,
+                                                                 state.HitPosition} {}
 
     ScanResult run(const QString& path) {
         state_.MatchFound = false;

@@ -1,6 +1,7 @@
 #include "settings/settingsstore.h"
 
 #include "core/appstate.h"
+#include "engine/text_encoding.h"
 #include "platform/fileaccess.h"
 
 #include <QDir>
@@ -73,6 +74,10 @@ QString historyKey(int slot) {
     return QStringLiteral("F%1").arg(slot);
 }
 
+QString encodingKey(int slot) {
+    return QStringLiteral("E%1").arg(slot);
+}
+
 std::optional<std::int32_t> parseColorValue(const QString& text) {
     qsizetype i = 0;
     const bool negative = text.startsWith(QLatin1Char('-'));
@@ -117,19 +122,22 @@ HistoryEntry emptyHistoryEntry() {
     return HistoryEntry{QStringLiteral("X"), {}, {}, {}, {}};
 }
 
-SearchHistory historyFromValues(const std::array<QString, 10>& values) {
+SearchHistory historyFromValues(const std::array<QString, 10>& values,
+                                const std::array<QString, 10>& encodings) {
     SearchHistory history;
     history.fill(emptyHistoryEntry());
     std::size_t filled = 0;
-    for (const QString& value : values) {
-        const auto entry = parseHistoryValue(value);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        auto entry = parseHistoryValue(values[i]);
         if (!entry)
             continue;
         const bool known =
             std::any_of(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(filled),
                         [&](const HistoryEntry& e) { return e.SearchText == entry->SearchText; });
-        if (!known)
-            history[filled++] = *entry;
+        if (known)
+            continue;
+        entry->Encoding = encodings[i];
+        history[filled++] = *entry;
     }
     return history;
 }
@@ -166,10 +174,12 @@ bool LoadSettings(AppState& state, QString* error) {
     store->beginGroup(kGroup);
     state.BackgroundColor = loadColor(*store, kBackgroundKey, kDefaultBackground);
     state.TextColor = loadColor(*store, kTextKey, kDefaultText);
-    std::array<QString, 10> values;
-    for (std::size_t i = 0; i < values.size(); ++i)
+    std::array<QString, 10> values, encodings;
+    for (std::size_t i = 0; i < values.size(); ++i) {
         values[i] = readString(*store, historyKey(static_cast<int>(i) + 1));
-    state.searchHistory = historyFromValues(values);
+        encodings[i] = readString(*store, encodingKey(static_cast<int>(i) + 1));
+    }
+    state.searchHistory = historyFromValues(values, encodings);
     store->endGroup();
     // A default just written reaches the file now, not at some later save.
     store->sync();
@@ -187,8 +197,15 @@ bool SaveSettings(const AppState& state, QString* error) {
     store.setValue(kTextKey, formatColorValue(state.TextColor));
     for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
         const HistoryEntry& entry = state.searchHistory[i];
-        if (!entry.isEmpty())
-            store.setValue(historyKey(static_cast<int>(i) + 1), formatHistoryValue(entry));
+        if (entry.isEmpty())
+            continue;
+        const int slot = static_cast<int>(i) + 1;
+        store.setValue(historyKey(slot), formatHistoryValue(entry));
+        // A store without encodings stays so while every entry is Windows-1252.
+        const auto encoding = engine::encodingFromName(entry.Encoding);
+        if (encoding || store.contains(encodingKey(slot)))
+            store.setValue(encodingKey(slot), engine::encodingName(encoding.value_or(
+                                                  engine::TextEncoding::Windows1252)));
     }
     store.endGroup();
     // QSettings writes under a lock file into a temporary file that then

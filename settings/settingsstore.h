@@ -38,6 +38,10 @@ inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0
 
 // "F1" to "F10".
 [[nodiscard]] QString historyKey(int slot);
+// "E1" to "E10": the encoding of the text in slot n, by its name ("UTF-8").
+// Written for an entry in another encoding than Windows-1252, and over a
+// value already stored; a missing value is Windows-1252.
+[[nodiscard]] QString encodingKey(int slot);
 
 // A stored colour: an optional "-" and ASCII digits that fit a signed 32-bit
 // integer. Anything else (empty, blanks, other characters, too large) is no
@@ -58,6 +62,8 @@ inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0
 // Entries keep their order but move up over empty slots, and a text already
 // held by an earlier entry is dropped, so slots 1 to k hold k different texts
 // and the rest are empty.
-[[nodiscard]] SearchHistory historyFromValues(const std::array<QString, 10>& values);
+// encodings holds the values of "E1" to "E10", each kept with its entry.
+[[nodiscard]] SearchHistory historyFromValues(const std::array<QString, 10>& values,
+                                              const std::array<QString, 10>& encodings = {});
 
 } // namespace settings

@@ -71,6 +71,51 @@ inline std::int32_t backward(std::int32_t start, const Bytes& text, const Bytes&
     return 0;
 }
 
+// A pattern whose byte j may take pat[j] or alt[j], cut into units that
+// begin where units[j] is non-zero: each unit lies in the text with all its
+// own bytes or with all its alternatives.
+inline bool occursEitherAt(const Bytes& text, std::int64_t p, const Bytes& pat, const Bytes& alt,
+                           const Bytes& units) {
+    const auto m = static_cast<std::int64_t>(pat.size());
+    if (m == 0 || p < 1 || p + m - 1 > static_cast<std::int64_t>(text.size()))
+        return false;
+    for (std::int64_t begin = 0; begin < m;) {
+        std::int64_t end = begin + 1;
+        while (end < m && units[static_cast<std::size_t>(end)] == 0)
+            ++end;
+        bool own = true, other = true;
+        for (std::int64_t j = begin; j < end; ++j) {
+            const unsigned char t = text[static_cast<std::size_t>(p - 1 + j)];
+            own = own && t == pat[static_cast<std::size_t>(j)];
+            other = other && t == alt[static_cast<std::size_t>(j)];
+        }
+        if (!own && !other)
+            return false;
+        begin = end;
+    }
+    return true;
+}
+
+// The first such occurrence at or after start, and the last within 1..start.
+inline std::int32_t forwardEither(std::int32_t start, const Bytes& text, const Bytes& pat,
+                                  const Bytes& alt, const Bytes& units) {
+    for (std::int64_t p = std::max<std::int64_t>(start, 1);
+         p <= static_cast<std::int64_t>(text.size()); ++p)
+        if (occursEitherAt(text, p, pat, alt, units))
+            return static_cast<std::int32_t>(p);
+    return 0;
+}
+
+inline std::int32_t backwardEither(std::int32_t start, const Bytes& text, const Bytes& pat,
+                                   const Bytes& alt, const Bytes& units) {
+    const Bytes within(
+        text.begin(),
+        text.begin() + std::clamp<std::int64_t>(start, 0, static_cast<std::int64_t>(text.size())));
+    for (std::int64_t p = static_cast<std::int64_t>(within.size()); p >= 1; --p)
+        if (occursEitherAt(within, p, pat, alt, units))
+            return static_cast<std::int32_t>(p);
+    return 0;
+}
 // Makes the searches use one vector path while it lives; skips the test when
 // the processor lacks the path.
 class ForcedPath {

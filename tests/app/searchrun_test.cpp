@@ -26,6 +26,7 @@ struct Criteria {
     const char* direction = "optTopDn";
     bool matchCase = false;
     bool count = false;
+    const char* encoding = "Windows-1252";
 };
 
 // What the progress window showed while the run went on.
@@ -64,6 +65,7 @@ class SearchRunTest : public QObject, MainWindowSession {
         d->findChild<QRadioButton*>(QLatin1String(c.direction))->setChecked(true);
         d->chkCase->setChecked(c.matchCase);
         d->chkCount->setChecked(c.count);
+        d->cbxEncoding->setCurrentIndex(d->cbxEncoding->findText(QLatin1String(c.encoding)));
         d->cbxString->setEditText(c.text);
         d->cmdOK->click();
     }
@@ -197,6 +199,74 @@ class SearchRunTest : public QObject, MainWindowSession {
         else
             QCOMPARE(messages(), QStringList{QStringLiteral("information|TARVO  1.01|") + message});
         checkIdle(message.isEmpty());
+    }
+
+    // A text in UTF-8 or UTF-16 runs like any other search: the progress
+    // window names the encoding, FIND NEXT goes on, both directions, counts.
+    void encodedTextSearches_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("direction");
+        QTest::addColumn<bool>("count");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QStringList>("goTos"); // the match, then each FIND NEXT's
+        QTest::addColumn<QString>("message");
+        const QString andre = QStringLiteral("Andr\u00E9");
+        QByteArray utf8(700, '.');
+        utf8.replace(99, 6, "Andr\xC3\xA9");  // byte 100
+        utf8.replace(399, 5, "Andr\xE9");     // byte 400, Windows-1252: not a match
+        utf8.replace(499, 6, "ANDR\xC3\x89"); // byte 500
+        QTest::newRow("UTF-8 down")
+            << utf8 << andre << "UTF-8"
+            << "optTopDn" << false << QStringLiteral("Searching for  ... \"Andr\u00E9\" (UTF-8)")
+            << QStringList{"100", "500"} << QStringLiteral("Bottom of data reached.");
+        QTest::newRow("UTF-8 count")
+            << utf8 << andre << "UTF-8"
+            << "optTopDn" << true << QStringLiteral("Searching for  ... \"Andr\u00E9\" (UTF-8)")
+            << QStringList{"1"} << QStringLiteral("Bottom of data reached. Count = 2");
+        QTest::newRow("Windows-1252 in the same file")
+            << utf8 << andre << "Windows-1252"
+            << "optTopDn" << false << QStringLiteral("Searching for  ... Andr\u00E9")
+            << QStringList{"400"} << QStringLiteral("Bottom of data reached.");
+        QByteArray utf16(400, '.');
+        utf16.replace(9, 8, QByteArray("Z\0o\0\xEB\0!\0", 8));   // byte 10
+        utf16.replace(299, 8, QByteArray("\0Z\0O\0\xCB\0!", 8)); // byte 300, big-endian
+        utf16.replace(199, 8, QByteArray("z\0O\0\xCB\0!\0", 8)); // byte 200
+        QTest::newRow("UTF-16LE up")
+            << utf16 << QStringLiteral("Zo\u00EB!") << "UTF-16LE"
+            << "optBotUp" << false << QStringLiteral("Searching for  ... \"Zo\u00EB!\" (UTF-16LE)")
+            << QStringList{"200", "10"} << QStringLiteral("Top of data reached.");
+        QTest::newRow("UTF-16BE count up")
+            << utf16 << QStringLiteral("zo\u00EB!") << "UTF-16BE"
+            << "optBotUp" << true << QStringLiteral("Searching for  ... \"zo\u00EB!\" (UTF-16BE)")
+            << QStringList{"1"} << QStringLiteral("Top of data reached. Count = 1");
+    }
+
+    void encodedTextSearches() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, encoding);
+        QFETCH(QString, direction);
+        QFETCH(bool, count);
+        QFETCH(QString, argument);
+        QFETCH(QStringList, goTos);
+        QFETCH(QString, message);
+        open(dir->file(QStringLiteral("encoded.bin"), bytes));
+        const QByteArray dirName = direction.toLatin1(), encodingName = encoding.toLatin1();
+        Criteria c{text, false, dirName.constData(), false, count};
+        c.encoding = encodingName.constData();
+        find(c);
+        QCOMPARE(seen.argument, argument);
+        for (qsizetype i = 0; i < goTos.size(); ++i) {
+            if (i > 0)
+                window->cmdFNext->click();
+            QCOMPARE(window->txtGoTo->text(), goTos[i]);
+        }
+        if (!count)
+            window->cmdFNext->click();
+        QCOMPARE(messages(), QStringList{QStringLiteral("information|TARVO  1.01|") + message});
+        checkIdle(false);
     }
 
     void cancelLeavesNoMessage() {

@@ -174,6 +174,82 @@ TEST_P(StringSearchPath, CommonFirstBytes) {
     EXPECT_EQ(engine::PatternSearch(view(Bytes(1, 0)), false).count(7, view(blank)), 4994);
 }
 
+// Patterns whose bytes each take either of two values, in units: random
+// alternatives that are equal, one bit apart or further apart, random cuts
+// into units, texts made of the values the pattern looks for.
+TEST_P(StringSearchPath, AlternativesAgreeWithReference) {
+    FORCE_PATH_OR_SKIP(GetParam());
+    std::mt19937 rng(20261214);
+    for (int round = 0; round < 1200; ++round) {
+        const std::size_t m = 1 + rng() % (round % 3 == 0 ? 10 : 4);
+        Bytes pat(m), alt(m), units(m);
+        for (std::size_t j = 0; j < m; ++j) {
+            pat[j] = static_cast<unsigned char>(rng() & 0xFF);
+            switch (rng() % 3) {
+            case 0:
+                alt[j] = pat[j];
+                break;
+            case 1:
+                alt[j] = static_cast<unsigned char>(pat[j] ^ (1u << (rng() % 8)));
+                break;
+            default:
+                alt[j] = static_cast<unsigned char>(pat[j] ^ (0x81u + rng() % 0x7E));
+            }
+            units[j] = j == 0 || rng() % 3 == 0 ? 1 : 0;
+        }
+        const std::size_t n = rng() % (round % 5 == 0 ? 300 : 140);
+        Bytes text(n);
+        for (auto& c : text) {
+            const std::size_t j = rng() % m;
+            c = rng() % 8 == 0 ? static_cast<unsigned char>(rng() & 0xFF)
+                               : (rng() % 2 ? pat[j] : alt[j]);
+        }
+        // Plant whole occurrences, each unit in one case or the other.
+        for (int k = 0; n >= m && k < 3; ++k) {
+            const std::size_t at = rng() % (n - m + 1);
+            bool other = false;
+            for (std::size_t j = 0; j < m; ++j) {
+                if (units[j])
+                    other = rng() % 2;
+                text[at + j] = other ? alt[j] : pat[j];
+            }
+        }
+        const engine::PatternSearch search(view(pat), false, view(alt), view(units));
+        const auto count = static_cast<std::int32_t>(n);
+        std::int64_t expected = 0;
+        for (std::int32_t start = count + 2; start >= -1; --start) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " start " << start);
+            ASSERT_EQ(search.forward(start, view(text)),
+                      reference::forwardEither(start, text, pat, alt, units));
+            ASSERT_EQ(search.backward(start, view(text)),
+                      reference::backwardEither(start, text, pat, alt, units));
+            if (start >= 1 && reference::forwardEither(start, text, pat, alt, units) == start)
+                ++expected;
+            ASSERT_EQ(search.count(start, view(text)), expected);
+        }
+    }
+}
+
+// Far into a long text, where the vector loops work: two cases of a
+// character never mix into a third, and case that matters ignores the
+// alternative.
+TEST_P(StringSearchPath, AlternativeUnitsInLongText) {
+    FORCE_PATH_OR_SKIP(GetParam());
+    // U+0420 and U+0440 in UTF-8 (D0 A0, D1 80), then U+0400 (D0 80), their mix.
+    const Bytes pat{0xD0, 0xA0}, alt{0xD1, 0x80}, units{1, 0}, mix{0xD0, 0x80};
+    Bytes text(70000, 'a');
+    std::copy(mix.begin(), mix.end(), text.begin() + 1000);
+    std::copy(alt.begin(), alt.end(), text.begin() + 66666);
+    const engine::PatternSearch search(view(pat), false, view(alt), view(units));
+    EXPECT_EQ(search.forward(1, view(text)), 66667);
+    EXPECT_EQ(search.backward(70000, view(text)), 66667);
+    EXPECT_EQ(search.count(1, view(text)), 1);
+    EXPECT_EQ(engine::PatternSearch(view(pat), true, view(alt), view(units)).forward(1, view(text)),
+              0);
+    // Without units every byte stands alone, and the mix is found too.
+    EXPECT_EQ(engine::PatternSearch(view(pat), false, view(alt)).count(1, view(text)), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, StringSearchPath, reference::kAllPaths, reference::pathParamName);
 
 } // namespace

@@ -126,3 +126,85 @@ TEST(Criteria, FirstBlockOfEachOrigin) {
     EXPECT_EQ(firstBlockStart(Origin::Bottom, 0, 1), 1);
     EXPECT_EQ(firstBlockStart(Origin::Bottom, 2147483647, 1), 2147483521);
 }
+
+// The text's encoding: the 100-byte limit counted in it, its refusals, and a
+// pattern that the search of the run finds in bytes written in it.
+TEST(Criteria, TextInEachEncoding) {
+    using engine::TextEncoding;
+    const QString e50(50, QChar(0xE9)), e51(51, QChar(0xE9)), e100(100, QChar(0xE9));
+    const QString omega = QStringLiteral("\u03A9");
+    const struct {
+        QString text;
+        TextEncoding encoding;
+        bool matchCase;
+        const char* file; // hex; the pattern is found at byte found
+        int found;
+        const char* refusal; // nullptr: accepted
+    } cases[] = {
+        {omega, TextEncoding::Windows1252, false, "", 0,
+         "The character \"\u03A9\" (U+03A9) stands for no byte and cannot be searched for."},
+        {omega, TextEncoding::Utf8, true, "2020cf89cea9", 5, nullptr},
+        {omega, TextEncoding::Utf8, false, "2020ce89cf89", 5, nullptr}, // ce 89 mixes the cases
+        {QStringLiteral("Andr\u00E9"), TextEncoding::Utf8, false, "0a414e4452c389", 2, nullptr},
+        {QStringLiteral("Andr\u00E9"), TextEncoding::Utf8, true, "0a414e4452c389", 0, nullptr},
+        {QStringLiteral("Andr\u00E9"), TextEncoding::Windows1252, false, "414e4452c9", 1, nullptr},
+        {QStringLiteral("ab"), TextEncoding::Utf16LE, false, "6100410062004200", 3, nullptr},
+        {QStringLiteral("ab"), TextEncoding::Utf16BE, false, "00610041004100420062", 5, nullptr},
+        // The limit in bytes: é is one byte in Windows-1252, two in UTF-8 and UTF-16.
+        {e100, TextEncoding::Windows1252, true, "", 0, nullptr},
+        {e50, TextEncoding::Utf8, true, "", 0, nullptr},
+        {e51, TextEncoding::Utf8, true, "", 0, "Search argument must be 100 bytes or less."},
+        {e51, TextEncoding::Utf16LE, false, "", 0, "Search argument must be 100 bytes or less."},
+        {QString(25, QChar(0xD83D)), TextEncoding::Utf16BE, true, "", 0,
+         "The character U+D83D is half of a surrogate pair without its other half and has no "
+         "form in UTF-16BE; it cannot be searched for."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.left(4).toStdString() << " in "
+                                        << engine::encodingName(c.encoding).toStdString());
+        CriteriaInput input{c.text, Mode::Text, DirectionChoice::TopDown, c.matchCase, false};
+        input.encoding = c.encoding;
+        const auto checked = checkCriteria(input);
+        if (c.refusal) {
+            ASSERT_TRUE(std::holds_alternative<QString>(checked));
+            EXPECT_EQ(std::get<QString>(checked).toStdString(), std::string(c.refusal));
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<SearchCriteria>(checked));
+        const SearchCriteria& got = std::get<SearchCriteria>(checked);
+        EXPECT_EQ(got.SearchEncoding, c.encoding);
+        EXPECT_EQ(historyText(input, got), c.text);
+        const QByteArray file = QByteArray::fromHex(c.file);
+        const auto bytes = [](const QByteArray& a) {
+            return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
+                                    static_cast<std::size_t>(a.size()));
+        };
+        EXPECT_EQ(patternSearchFor(got, bytes(got.SearchPattern)).forward(1, bytes(file)), c.found);
+    }
+    // A hex search ignores the encoding.
+    CriteriaInput hex{QStringLiteral("c3a9"), Mode::Hex, DirectionChoice::TopDown, false, false};
+    hex.encoding = TextEncoding::Utf16BE;
+    const auto checked = checkCriteria(hex);
+    ASSERT_TRUE(std::holds_alternative<SearchCriteria>(checked));
+    EXPECT_EQ(std::get<SearchCriteria>(checked).SearchPattern, QByteArray("\xC3\xA9"));
+    EXPECT_EQ(std::get<SearchCriteria>(checked).SearchEncoding, TextEncoding::Windows1252);
+}
+
+TEST(Criteria, ProgressNamesAnEncodingOtherThanWindows1252) {
+    SearchCriteria c;
+    c.SearchPattern = QByteArray("Andr\xC3\xA9");
+    c.SearchEncoding = engine::TextEncoding::Utf8;
+    EXPECT_EQ(searchedText(c), QStringLiteral("\"Andr\u00E9\" (UTF-8)"));
+    c.SearchPattern = QByteArray("Andr\xE9");
+    c.SearchEncoding = engine::TextEncoding::Windows1252;
+    EXPECT_EQ(searchedText(c), QStringLiteral("Andr\u00E9"));
+}
+
+TEST(Criteria, StoredEncodings) {
+    using engine::TextEncoding;
+    EXPECT_EQ(search::storedEncoding(TextEncoding::Windows1252), QString());
+    EXPECT_EQ(search::storedEncoding(TextEncoding::Utf16BE), QStringLiteral("UTF-16BE"));
+    for (const char* name : {"", "Windows-1252", "utf-8", "KOI8-R"})
+        EXPECT_EQ(search::encodingFromStored(QString::fromLatin1(name)), TextEncoding::Windows1252);
+    EXPECT_EQ(search::encodingFromStored(QStringLiteral("UTF-8")), TextEncoding::Utf8);
+}

@@ -629,6 +629,105 @@ class FrmFindTest : public QObject {
         QVERIFY(d.optHex->isChecked());
     }
 
+    // The text's encoding: below the check boxes, clear of every other
+    // control, last in the tab order, reached by its own Alt mnemonic and
+    // changed with the arrow keys; &OK encodes the typed text in it, the
+    // history keeps it, and picking an entry brings it back.
+    void encodingChoice() {
+        state->searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("plain"));
+        frmFind& d = open();
+        QCOMPARE(d.cbxEncoding->currentText(), QStringLiteral("Windows-1252"));
+        QCOMPARE(d.cbxEncoding->count(), 4);
+        QCOMPARE(d.lblEncoding->text(), QStringLiteral("&Encoding:"));
+        QVERIFY(!d.cbxEncoding->accessibleName().isEmpty());
+        QCOMPARE(d.lblEncoding->buddy(), d.cbxEncoding);
+        QVERIFY(d.lblEncoding->sizeHint().width() <= d.lblEncoding->width());
+        QVERIFY(d.cbxEncoding->sizeHint().width() <= d.cbxEncoding->width());
+        QVERIFY(d.rect().contains(d.cbxEncoding->geometry()));
+        QVERIFY(d.rect().contains(d.lblEncoding->geometry()));
+        for (QWidget* other : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == d.cbxEncoding || other == d.lblEncoding || !other->isVisible())
+                continue;
+            // chkCount is 432 twips tall for its one line: its caption is what must stay clear.
+            QRect r = other->geometry();
+            if (other == d.chkCount)
+                r.setHeight(d.chkCount->sizeHint().height());
+            QVERIFY2(!r.intersects(d.cbxEncoding->geometry()), qPrintable(other->objectName()));
+            QVERIFY2(!r.intersects(d.lblEncoding->geometry()), qPrintable(other->objectName()));
+        }
+        // No other caption of the dialog uses the letter E as its mnemonic.
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            QString caption;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                caption = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                caption = b->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(w))
+                caption = g->title();
+            if (w != d.lblEncoding)
+                QVERIFY2(!caption.contains(QLatin1String("&E"), Qt::CaseInsensitive),
+                         qPrintable(caption));
+        }
+        // Tab from Count Occurrences reaches it, and from it the chain
+        // wraps round to &CANCEL.
+        d.chkCount->setFocus();
+        QTest::keyClick(d.chkCount, Qt::Key_Tab);
+        QVERIFY(d.cbxEncoding->hasFocus());
+        QTest::keyClick(d.cbxEncoding, Qt::Key_Tab);
+        QVERIFY(d.cmdExit->hasFocus());
+
+        // Alt+E from the text, then the arrow keys.
+        d.cbxString->setFocus();
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_E, Qt::AltModifier);
+        QTRY_VERIFY(d.cbxEncoding->hasFocus());
+        QTest::keyClick(d.cbxEncoding, Qt::Key_Down);
+        QTest::keyClick(d.cbxEncoding, Qt::Key_Down);
+        QCOMPARE(d.cbxEncoding->currentText(), QStringLiteral("UTF-16LE"));
+        QTest::keyClick(d.cbxEncoding, Qt::Key_Up);
+        QCOMPARE(d.cbxEncoding->currentText(), QStringLiteral("UTF-8"));
+
+        // HEX greys it out and keeps the choice.
+        QTest::mouseClick(d.optHex, Qt::LeftButton);
+        QVERIFY(!d.cbxEncoding->isEnabled());
+        QTest::mouseClick(d.optAscii, Qt::LeftButton);
+        QVERIFY(d.cbxEncoding->isEnabled());
+        QCOMPARE(d.cbxEncoding->currentText(), QStringLiteral("UTF-8"));
+
+        type(QStringLiteral("Andr"));
+        QTest::sendKeyEvent(QTest::Click, d.cbxString->lineEdit(), Qt::Key_Eacute,
+                            QStringLiteral("\u00E9"), Qt::NoModifier);
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Return);
+        const SearchState& s = state->searchState;
+        QVERIFY(s.CriteriaAccepted);
+        QCOMPARE(s.SearchPattern, QByteArray("Andr\xC3\xA9"));
+        QCOMPARE(s.SearchEncoding, engine::TextEncoding::Utf8);
+        QCOMPARE(s.SearchAlternative, QByteArray("aNDR\xC3\x89"));
+        QCOMPARE(state->searchHistory[0].Encoding, QStringLiteral("UTF-8"));
+
+        // The next opening restores it; picking the other entry brings back
+        // Windows-1252, and picking the first one UTF-8 again.
+        frmFind& d2 = open();
+        QCOMPARE(d2.cbxString->currentText(), QStringLiteral("Andr\u00E9"));
+        QCOMPARE(d2.cbxEncoding->currentText(), QStringLiteral("UTF-8"));
+        pick(1);
+        QCOMPARE(d2.cbxEncoding->currentText(), QStringLiteral("Windows-1252"));
+        pick(0);
+        QCOMPARE(d2.cbxEncoding->currentText(), QStringLiteral("UTF-8"));
+
+        // A character that Windows-1252 cannot hold is refused there, with
+        // the dialog left open.
+        d2.cbxString->lineEdit()->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("\u03A9"));
+        QTest::keyClick(d2.cbxString->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+        d2.cbxEncoding->setFocus();
+        QTest::keyClick(d2.cbxEncoding, Qt::Key_Home);
+        QCOMPARE(d2.cbxEncoding->currentText(), QStringLiteral("Windows-1252"));
+        QTest::mouseClick(d2.cmdOK, Qt::LeftButton);
+        QCOMPARE(prompts->shown.size(), std::size_t{1});
+        QVERIFY(prompts->shown[0].text.contains(QLatin1String("(U+03A9)")));
+        QVERIFY(d2.isVisible());
+    }
+
     void acceptedSearchesReorderTheHistory() {
         auto& h = state->searchHistory;
         const char* names[] = {"a", "b", "c", "d"};

@@ -92,3 +92,19 @@ TEST(SearchHistory, ListedSlotsSkipEmptyOnes) {
     EXPECT_EQ(history::listedSlots(h), (std::vector<int>{1, 4}));
     EXPECT_TRUE(history::listedSlots(emptyHistory()).empty());
 }
+
+TEST(SearchHistory, AnEntryKeepsTheEncodingOfItsLatestSearch) {
+    SearchHistory h = recorded({"b"});
+    SearchOptions utf8 = kPlain;
+    utf8.encoding = engine::TextEncoding::Utf8;
+    history::recordSearch(h, QStringLiteral("Andr\u00E9"), utf8);
+    EXPECT_EQ(h[0].Encoding, "UTF-8");
+    EXPECT_EQ(history::optionsOf(h[0]).encoding, engine::TextEncoding::Utf8);
+    EXPECT_EQ(history::optionsOf(h[1]).encoding, engine::TextEncoding::Windows1252);
+    // The same text in Windows-1252: still one entry, whose options are the latest.
+    history::recordSearch(h, QStringLiteral("b"), kPlain);
+    history::recordSearch(h, QStringLiteral("Andr\u00E9"), kPlain);
+    EXPECT_EQ(historyTexts(h), (QStringList{QStringLiteral("Andr\u00E9"), "b"}));
+    EXPECT_EQ(h[0].Encoding, QString());
+    EXPECT_EQ(history::optionsOf(h[0]).encoding, engine::TextEncoding::Windows1252);
+}

@@ -502,3 +502,38 @@ TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
     EXPECT_GT(loads, 1);
     expectWhole(QString::fromUtf8(runChild({QStringLiteral("dump")})));
 }
+
+// The encoding of each entry beside its value: a store without it reads as
+// Windows-1252 and stays without it while every entry is; once written, it
+// follows its entry through the slots.
+TEST_F(StoreTest, EncodingsBesideTheHistory) {
+    writeFile("[xr]\nF1=ATDNNplain\nF3=ATDYNAndr\xC3\xA9\nE3=UTF-8\nF4=ACDNNodd\nE4=KOI8-R\n");
+    AppState state;
+    load(state);
+    EXPECT_EQ(state.searchHistory[0].Encoding, QString());
+    EXPECT_EQ(state.searchHistory[1].SearchText, QStringLiteral("Andr\u00E9"));
+    EXPECT_EQ(state.searchHistory[1].Encoding, QStringLiteral("UTF-8"));
+    EXPECT_EQ(state.searchHistory[2].Encoding, QStringLiteral("KOI8-R"));
+
+    QString error;
+    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    QMap<QString, QString> values = stored();
+    EXPECT_FALSE(values.contains(QStringLiteral("E1")));
+    EXPECT_EQ(values.value(QStringLiteral("E2")), QStringLiteral("UTF-8"));
+    EXPECT_EQ(values.value(QStringLiteral("F2")), QStringLiteral("ATDYNAndr\u00E9"));
+    // An unknown name is Windows-1252, written so over the stale value.
+    EXPECT_EQ(values.value(QStringLiteral("E3")), QStringLiteral("Windows-1252"));
+    EXPECT_EQ(values.value(QStringLiteral("E4")), QStringLiteral("KOI8-R")); // never removed
+
+    std::swap(state.searchHistory[0], state.searchHistory[1]);
+    state.searchHistory[0].Encoding = QStringLiteral("UTF-16LE");
+    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    values = stored();
+    EXPECT_EQ(values.value(QStringLiteral("E1")), QStringLiteral("UTF-16LE"));
+    EXPECT_EQ(values.value(QStringLiteral("E2")), QStringLiteral("Windows-1252"));
+
+    AppState again;
+    load(again);
+    EXPECT_EQ(again.searchHistory[0].Encoding, QStringLiteral("UTF-16LE"));
+    EXPECT_EQ(again.searchHistory[1].SearchText, QStringLiteral("plain"));
+}
