@@ -15,6 +15,7 @@ class ByteView;
 class QKeyEvent;
 class frmExam;
 class ProgressWindow;
+class ScannerJob;
 
 // The main window: the file, its page view, paging, go-to and the buttons
 // that open the other windows.
@@ -122,6 +123,7 @@ class frmMain : public QWidget {
     QString settingsRefusal_; // why the settings store was not used, reported at the load
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
+    ScannerJob* job_ = nullptr; // the running search, owned by RunSearch
     QString startFile_;
     // The first page, read while the selection checked the file; shown by the
     // page change that the selection runs, so that it is not read twice.
