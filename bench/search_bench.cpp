@@ -286,6 +286,7 @@ void BM_ReadSize(benchmark::State& state) {
 // largest sparse file's zeros, whose holes are counted without being read.
 void BM_CancelLatency(benchmark::State& state) {
     double cancelTook = 0;
+    const QString& path = benchfiles::textFile(); // made before the clock runs
     for (auto _ : state) {
         SearchState s = criteria(" the", false, true, false);
         std::atomic<bool> cancel{false};
@@ -297,7 +298,7 @@ void BM_CancelLatency(benchmark::State& state) {
             cancelledAt = Clock::now();
             cancel = true;
         });
-        const ScanResult r = ScanFile(s, s, benchfiles::textFile(), kFileSize, hooks);
+        const ScanResult r = ScanFile(s, s, path, kFileSize, hooks);
         const auto end = Clock::now();
         canceller.join();
         if (r.end != ScanEnd::Cancelled) {
@@ -310,7 +311,8 @@ void BM_CancelLatency(benchmark::State& state) {
 }
 
 void BM_CountZerosLargestSparseFile(benchmark::State& state) {
-    const QString path = benchfiles::benchDir() + QStringLiteral("/tarvo_search_bench_max.bin");
+    // tmpfs holds a file of this size; ext4 stops at 16 TiB.
+    const QString path = QStringLiteral("/dev/shm/tarvo_search_bench_max.bin");
     constexpr engine::ByteNumber size = engine::kMaxByteNumber;
     {
         QFile f(path);
