@@ -16,10 +16,12 @@
 
 #include <QFile>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -310,6 +312,44 @@ void BM_CancelLatency(benchmark::State& state) {
     state.counters["cancel_to_return_ms"] = cancelTook * 1e3;
 }
 
+// A cold run: the page cache dropped (root only) before `cat FILE > /dev/null`
+// and before the scan of the same file; x_cat is the scan's time over cat's.
+bool dropCaches() {
+    ::sync();
+    QFile f(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return f.open(QIODevice::WriteOnly) && f.write("3\n") == 2;
+}
+
+void BM_ColdScanAgainstCat(benchmark::State& state) {
+    const QString& path = benchfiles::randomFile();
+    double catSeconds = 0, scanSeconds = 0;
+    for (auto _ : state) {
+        if (!dropCaches()) {
+            state.SkipWithError("cannot drop the page cache (root only)");
+            return;
+        }
+        auto t0 = Clock::now();
+        if (std::system(("cat '" + path.toStdString() + "' > /dev/null").c_str()) != 0) {
+            state.SkipWithError("cat failed");
+            return;
+        }
+        catSeconds += seconds(t0);
+        (void)dropCaches();
+        SearchState s = criteria("NotInTheFile", true, false, false);
+        t0 = Clock::now();
+        const ScanResult r = ScanFile(s, s, path, kFileSize, {});
+        const double took = seconds(t0);
+        scanSeconds += took;
+        state.SetIterationTime(took);
+        if (r.end != ScanEnd::EndOfData) {
+            state.SkipWithError("unexpected end of the run");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.counters["x_cat"] = scanSeconds / catSeconds;
+}
+
 void BM_CountZerosLargestSparseFile(benchmark::State& state) {
     // tmpfs holds a file of this size; ext4 stops at 16 TiB.
     const QString path = QStringLiteral("/dev/shm/tarvo_search_bench_max.bin");
@@ -347,6 +387,7 @@ BENCHMARK(BM_ReadSize)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ColdScanAgainstCat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_CountZerosLargestSparseFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
