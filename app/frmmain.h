@@ -17,6 +17,7 @@ class QKeyEvent;
 class QWheelEvent;
 class frmExam;
 class ProgressWindow;
+class ScannerJob;
 
 // The main window: the file, its page view, paging, go-to and the buttons
 // that open the other windows.
@@ -141,6 +142,7 @@ class frmMain : public QWidget {
     QString settingsRefusal_; // why the settings store was not used, reported at the load
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;
+    ScannerJob* job_ = nullptr; // the running search, owned by RunSearch
     QString startFile_;
     view::PageScroll pageScroll_; // the scroll bar's positions for the file's pages
     int wheelRemainder_ = 0;      // eighths of a degree short of a whole notch

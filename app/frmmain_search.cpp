@@ -4,9 +4,10 @@
 #include "search/frmfind.h"
 #include "search/progresswindow.h"
 #include "search/scanner.h"
+#include "search/scannerjob.h"
 
-#include <QCoreApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QGuiApplication>
 
 void frmMain::cmdFind_Click() {
@@ -40,6 +41,8 @@ void frmMain::cmdFNext_Click() {
 
 void frmMain::cmdCancel_Click() {
     state_.searchState.CancelRequested = true;
+    if (job_)
+        job_->cancel();
 }
 
 void frmMain::cmdCancel_MouseMove() {
@@ -76,14 +79,28 @@ void frmMain::RunSearch() {
     s.CancelRequested = false;
     s.OccurrenceCount = 0;
 
-    ScanHooks hooks;
-    hooks.yield = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
-    hooks.showPercent = [this](int percent) {
+    // The scan runs on the job's threads; this thread only shows its
+    // percentages and answers the controls until the job has ended.
+    ScannerJob job(s, s, state_.fileSession.FilePath, state_.fileSession.FileSize);
+    job_ = &job;
+    QEventLoop wait;
+    connect(&job, &ScannerJob::percent, this, [this](int percent) {
         if (progress_)
             progress_->pnlProg->setValue(percent);
-    };
-    const ScanResult result =
-        ScanFile(s, s, state_.fileSession.FilePath, state_.fileSession.FileSize, hooks);
+    });
+    connect(&job, &ScannerJob::finished, &wait, &QEventLoop::quit);
+    job.start();
+    if (!unloading_)
+        wait.exec();
+    // The event loop also ends when the program exits (E&XIT, the close
+    // box): the run ends with it. After finished() the flag changes nothing.
+    job.cancel();
+    const ScannerJob::Outcome outcome = job.wait();
+    job_ = nullptr;
+    const bool cancelRequested = s.CancelRequested;
+    static_cast<SearchRun&>(s) = outcome.run;
+    s.CancelRequested = cancelRequested;
+    const ScanResult& result = outcome.result;
 
     // Once the window is closing, the run only winds down: no more messages.
     if (!unloading_) {

@@ -1,8 +1,11 @@
 // How soon a click on &Cancel ends a search run in the real main window: a
-// run over a file of 2,147,483,647 bytes (sparse, so it holds no match) is
-// cancelled by a click after a while, and the time from the click to the end
-// of the run is measured, buttons and progress window included.
+// count over the warm 1 GiB text file is cancelled by a click after a while,
+// and the time from the click to the end of the run is measured, buttons and
+// progress window included. Also the longest gap between two turns of the
+// window's event loop during the run (max_gap_ms), seen by a timer on the
+// window's thread.
 #include "app/frmmain.h"
+#include "bench/bench_files.h"
 #include "tests/fakes.h"
 
 #include "bench/qt_bench_main.h"
@@ -18,31 +21,30 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString largestFile() {
-    const QString path = QDir::temp().filePath(QStringLiteral("tarvo-cancel-2g.bin"));
-    QFile f(path);
-    if (f.size() != 2147483647 && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.resize(2147483647);
-    return path;
-}
-
 void BM_CancelClickToEndOfRun(benchmark::State& st) {
     FakeServices fakes;
     AppState state;
     frmMain window(state, fakes.services);
     window.Form_Load();
-    fakes.files.next.push_back(largestFile());
+    fakes.files.next.push_back(benchfiles::textFile());
     window.cmdFile_Click();
     const int delayMs = static_cast<int>(st.range(0));
-    double worst = 0;
+    double worst = 0, maxGap = 0;
+    QTimer tick;
+    Clock::time_point lastTick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        maxGap = std::max(maxGap, std::chrono::duration<double>(now - lastTick).count());
+        lastTick = now;
+    });
     for (auto _ : st) {
         SearchState& s = state.searchState;
         s.SearchMode = search::Mode::Text;
         s.SearchDirection = search::Direction::Down;
         s.SearchOrigin = search::Origin::Top;
-        s.SearchPattern = QByteArray("not there");
-        s.MatchCase = true;
-        s.CountMode = false;
+        s.SearchPattern = QByteArray("e");
+        s.MatchCase = false;
+        s.CountMode = true;
         s.BlockStart = 1;
         s.HitPosition = 0;
         Clock::time_point clicked;
@@ -50,7 +52,10 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
             clicked = Clock::now();
             window.cmdCancel->click();
         });
+        lastTick = Clock::now();
+        tick.start(0);
         window.RunSearch();
+        tick.stop();
         const double latency = std::chrono::duration<double>(Clock::now() - clicked).count();
         if (s.MatchFound || !fakes.prompts.shown.empty() || window.progressWindow()) {
             st.SkipWithError("the run ended before the click, or not as a cancelled run");
@@ -60,10 +65,11 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
         st.SetIterationTime(latency);
     }
     st.counters["worst_ms"] = worst * 1000;
+    st.counters["max_gap_ms"] = maxGap * 1000;
 }
 BENCHMARK(BM_CancelClickToEndOfRun)
     ->Arg(20)
-    ->Arg(100)
+    ->Arg(60)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -71,5 +77,5 @@ BENCHMARK(BM_CancelClickToEndOfRun)
 } // namespace
 
 int main(int argc, char** argv) {
-    return runQtBenchmarks(argc, argv, QStringLiteral("tarvo-cancel-2g.bin"));
+    return runQtBenchmarks(argc, argv, QString());
 }

@@ -2,7 +2,9 @@
 // main window, from the click on &OK in the criteria dialog to the match
 // shown by the go-to, against `grep -c -F` (with -i when case is ignored) on
 // the same file, timed in the same iterations. x_grep is the find's time over
-// grep's: 0.5 is twice as fast.
+// grep's: 0.5 is twice as fast; x_rg_best likewise over the better of
+// `rg -c -F` and `rg --no-mmap -c -F`. With atStart the text is at byte 1:
+// what the window adds around a scan (the tools are not run then).
 #include "app/frmmain.h"
 #include "bench/bench_files.h"
 #include "bench/qt_bench_main.h"
@@ -23,14 +25,16 @@ double seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-double grepSeconds(const QString& path, const QByteArray& text, bool ignoreCase) {
-    QStringList args{QStringLiteral("-c"), QStringLiteral("-F")};
+// A counting tool's time for one run over the file; -1 when it did not
+// count the one line (or is not installed).
+double toolSeconds(const QString& tool, QStringList args, const QString& path,
+                   const QByteArray& text, bool ignoreCase) {
     if (ignoreCase)
         args << QStringLiteral("-i");
-    args << QString::fromLatin1(text) << path;
+    args << QStringLiteral("--") << QString::fromLatin1(text) << path;
     QProcess grep;
     const auto t0 = Clock::now();
-    grep.start(QStringLiteral("grep"), args);
+    grep.start(tool, args);
     grep.waitForFinished(-1);
     const double took = seconds(t0, Clock::now());
     return grep.readAllStandardOutput().trimmed() == "1" ? took : -1;
@@ -38,8 +42,12 @@ double grepSeconds(const QString& path, const QByteArray& text, bool ignoreCase)
 
 void BM_FindAtEndThroughWindow(benchmark::State& st) {
     const bool matchCase = st.range(0) != 0;
+    // At byte 1: the floor of what the window adds around a scan.
+    const bool atStart = st.range(1) != 0;
     const QString& path = benchfiles::randomFile();
-    const QByteArray text = matchCase ? benchfiles::kEndNeedle : QByteArray("tARVOnEEDLE!");
+    const QByteArray text = atStart     ? benchfiles::kStartNeedle
+                            : matchCase ? benchfiles::kEndNeedle
+                                        : QByteArray("tARVOnEEDLE!");
     FakeServices fakes;
     AppState state;
     frmMain window(state, fakes.services);
@@ -47,15 +55,25 @@ void BM_FindAtEndThroughWindow(benchmark::State& st) {
     fakes.files.next.push_back(path);
     window.cmdFile_Click();
     const QString expected =
-        QString::number(benchfiles::kFileSize - benchfiles::kEndNeedle.size() + 1);
-    double findTotal = 0, grepTotal = 0;
+        atStart ? QStringLiteral("1")
+                : QString::number(benchfiles::kFileSize - benchfiles::kEndNeedle.size() + 1);
+    double findTotal = 0, grepTotal = 0, rgTotal = 0, rgReadTotal = 0;
     for (auto _ : st) {
-        const double grep = grepSeconds(path, text, !matchCase);
+        const double grep =
+            atStart ? 1 : toolSeconds(QStringLiteral("grep"), {"-c", "-F"}, path, text, !matchCase);
         if (grep < 0) {
             st.SkipWithError("grep did not count one line");
             return;
         }
         grepTotal += grep;
+        // ripgrep reads a file this large through a memory map by default.
+        const double rg =
+            atStart ? 1 : toolSeconds(QStringLiteral("rg"), {"-c", "-F"}, path, text, !matchCase);
+        const double rgRead = atStart ? 1
+                                      : toolSeconds(QStringLiteral("rg"), {"--no-mmap", "-c", "-F"},
+                                                    path, text, !matchCase);
+        rgTotal += rg;
+        rgReadTotal += rgRead;
         Clock::time_point clicked;
         std::function<void()> fill = [&] {
             auto* d = qobject_cast<frmFind*>(QApplication::activeModalWidget());
@@ -83,11 +101,17 @@ void BM_FindAtEndThroughWindow(benchmark::State& st) {
     }
     st.counters["grep_ms"] = grepTotal / static_cast<double>(st.iterations()) * 1000;
     st.counters["x_grep"] = findTotal / grepTotal;
+    const auto n = static_cast<double>(st.iterations());
+    st.counters["rg_ms"] = rgTotal / n * 1000;
+    st.counters["rg_nommap_ms"] = rgReadTotal / n * 1000;
+    // Over the better of ripgrep's two ways of reading (below 1: faster).
+    st.counters["x_rg_best"] = findTotal / std::min(rgTotal, rgReadTotal);
 }
 BENCHMARK(BM_FindAtEndThroughWindow)
-    ->ArgName("matchCase")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"matchCase", "atStart"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

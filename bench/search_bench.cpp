@@ -17,9 +17,12 @@
 
 #include <QFile>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,6 +66,28 @@ std::int64_t preadPass(const QString& path, std::int64_t chunk = kReadBytes) {
         benchmark::DoNotOptimize(b[0]);
         return -1;
     });
+}
+
+// The floor on several threads: each reads its share of the file, as the
+// scan's workers read their stripes.
+std::int64_t preadPassThreads(const QString& path, int threads) {
+    std::vector<std::thread> readers;
+    const std::int64_t share = (kFileSize + threads - 1) / threads;
+    for (int t = 0; t < threads; ++t)
+        readers.emplace_back([&, t] {
+            std::vector<unsigned char> buf(static_cast<std::size_t>(kReadBytes));
+            platform::ReadOnlyFile file;
+            if (!file.open(path, nullptr))
+                return;
+            const std::int64_t end = std::min(kFileSize, (t + 1) * share);
+            for (std::int64_t at = t * share; at < end; at += kReadBytes)
+                if (file.read(at, reinterpret_cast<char*>(buf.data()),
+                              std::min(kReadBytes, end - at), nullptr) <= 0)
+                    break;
+        });
+    for (auto& r : readers)
+        r.join();
+    return 0;
 }
 
 // memmem for the text at the end of the random file.
@@ -114,7 +139,7 @@ SearchState criteria(const QByteArray& pattern, bool matchCase, bool count, bool
     s.SearchPattern = pattern;
     s.MatchCase = matchCase;
     s.CountMode = count;
-    s.BlockStart = upward ? static_cast<std::int32_t>((kFileSize - 1) / 160 * 160 + 1) : 1;
+    s.BlockStart = upward ? (kFileSize - 1) / 160 * 160 + 1 : 1;
     return s;
 }
 
@@ -127,25 +152,30 @@ struct Case {
     std::int64_t hit; // the match's byte number, 0: the run ends at the end of data
 };
 
-// Whole runs as the main window makes them, with a yield that does nothing;
-// each iteration also times a pread pass over the same file and a memmem pass.
-void runScan(benchmark::State& state, const Case& c) {
+// Whole runs as the main window makes them, on one worker or on one per
+// hardware thread; each iteration also times a pread pass over the same file
+// on one thread (x_pread) and on as many threads as the run has
+// (x_preadN), and a memmem pass.
+void runScan(benchmark::State& state, const Case& c, int workers) {
     const QString& path = c.file();
     ScanHooks hooks;
-    hooks.yield = [] {};
     hooks.showPercent = [](int) {};
-    double scanSeconds = 0, memmemSeconds = 0, preadSeconds = 0;
+    hooks.workers = workers;
+    double scanSeconds = 0, memmemSeconds = 0, preadSeconds = 0, preadNSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         benchmark::DoNotOptimize(preadPass(path));
         preadSeconds += seconds(t0);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(preadPassThreads(path, workers));
+        preadNSeconds += seconds(t0);
         t0 = Clock::now();
         benchmark::DoNotOptimize(memmemPass());
         memmemSeconds += seconds(t0);
 
         SearchState s = criteria(c.pattern, c.matchCase, c.count, c.upward);
         t0 = Clock::now();
-        const ScanResult r = ScanFile(s, s, path, static_cast<std::int32_t>(kFileSize), hooks);
+        const ScanResult r = ScanFile(s, s, path, kFileSize, hooks);
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
@@ -159,7 +189,9 @@ void runScan(benchmark::State& state, const Case& c) {
     }
     state.SetBytesProcessed(state.iterations() * kFileSize);
     state.counters["x_pread"] = scanSeconds / preadSeconds;
+    state.counters["x_preadN"] = scanSeconds / preadNSeconds;
     state.counters["x_memmem"] = memmemSeconds / scanSeconds;
+    state.counters["workers"] = workers;
 }
 
 // The random file's last 100 bytes, which end with kEndNeedle.
@@ -214,11 +246,13 @@ void registerScans() {
         "Count/Text/_the/IgnoreCase",
         "Count/Random/Absent",
     };
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        benchmark::RegisterBenchmark((std::string("BM_Scan/") + names[i]).c_str(),
-                                     [c = cases[i]](benchmark::State& st) { runScan(st, c); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime();
+    for (int workers : {1, engine::hardwareWorkers()})
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            benchmark::RegisterBenchmark(
+                (std::string("BM_Scan/W") + std::to_string(workers) + "/" + names[i]).c_str(),
+                [c = cases[i], workers](benchmark::State& st) { runScan(st, c, workers); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime();
 }
 
 // A text search in each encoding against the same search in Windows-1252,
@@ -334,70 +368,94 @@ void BM_ReadSize(benchmark::State& state) {
     state.counters["x_pread"] = searchSeconds / preadSeconds;
 }
 
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+// The time from setting the cancel flag to the run's return, during a count
+// over the 1 GiB text file (every worker busy), and a whole count of the
+// largest sparse file's zeros, whose holes are counted without being read.
+void BM_CancelLatency(benchmark::State& state) {
+    double cancelTook = 0;
+    const QString& path = benchfiles::textFile(); // made before the clock runs
+    for (auto _ : state) {
+        SearchState s = criteria(" the", false, true, false);
+        std::atomic<bool> cancel{false};
+        ScanHooks hooks;
+        hooks.cancel = &cancel;
+        Clock::time_point cancelledAt;
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            cancelledAt = Clock::now();
+            cancel = true;
+        });
+        const ScanResult r = ScanFile(s, s, path, kFileSize, hooks);
+        const auto end = Clock::now();
+        canceller.join();
+        if (r.end != ScanEnd::Cancelled) {
+            state.SkipWithError("not cancelled");
+            return;
+        }
+        cancelTook = std::max(cancelTook, std::chrono::duration<double>(end - cancelledAt).count());
+    }
+    state.counters["cancel_to_return_ms"] = cancelTook * 1e3;
 }
 
-// The largest file (2^31-1 bytes, sparse): the longest scanning time between
-// two turns of the event loop, and the time from a cancel to the run's end.
-void BM_CancelLatencyLargestFile(benchmark::State& state) {
-    const QString path = benchfiles::benchDir() + QStringLiteral("/tarvo_search_bench_max.bin");
-    constexpr std::int32_t size = std::numeric_limits<std::int32_t>::max();
+// A cold run: the page cache dropped (root only) before `cat FILE > /dev/null`
+// and before the scan of the same file; x_cat is the scan's time over cat's.
+bool dropCaches() {
+    ::sync();
+    QFile f(QStringLiteral("/proc/sys/vm/drop_caches"));
+    return f.open(QIODevice::WriteOnly) && f.write("3\n") == 2;
+}
+
+void BM_ColdScanAgainstCat(benchmark::State& state) {
+    const QString& path = benchfiles::randomFile();
+    double catSeconds = 0, scanSeconds = 0;
+    for (auto _ : state) {
+        if (!dropCaches()) {
+            state.SkipWithError("cannot drop the page cache (root only)");
+            return;
+        }
+        auto t0 = Clock::now();
+        if (std::system(("cat '" + path.toStdString() + "' > /dev/null").c_str()) != 0) {
+            state.SkipWithError("cat failed");
+            return;
+        }
+        catSeconds += seconds(t0);
+        (void)dropCaches();
+        SearchState s = criteria("NotInTheFile", true, false, false);
+        t0 = Clock::now();
+        const ScanResult r = ScanFile(s, s, path, kFileSize, {});
+        const double took = seconds(t0);
+        scanSeconds += took;
+        state.SetIterationTime(took);
+        if (r.end != ScanEnd::EndOfData) {
+            state.SkipWithError("unexpected end of the run");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.counters["x_cat"] = scanSeconds / catSeconds;
+}
+
+void BM_CountZerosLargestSparseFile(benchmark::State& state) {
+    // tmpfs holds a file of this size; ext4 stops at 16 TiB.
+    const QString path = QStringLiteral("/dev/shm/tarvo_search_bench_max.bin");
+    constexpr engine::ByteNumber size = engine::kMaxByteNumber;
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.resize(size)) {
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || !f.resize(size) ||
+            !f.seek(size - 100) || f.write("NEEDLE") != 6) {
             state.SkipWithError("cannot make the sparse file");
             return;
         }
     }
-    double maxGap = 0, maxCpuGap = 0, cancelTook = 0;
-    std::int64_t yields = 0;
     for (auto _ : state) {
-        for (bool cancel : {false, true}) {
-            SearchState s = criteria("xyz", false, true, false);
-            const auto began = Clock::now();
-            Clock::time_point lastTurn;
-            double lastTurnCpu = 0;
-            Clock::time_point cancelledAt;
-            std::int64_t n = 0;
-            ScanHooks hooks;
-            hooks.showPercent = [](int) {};
-            hooks.yield = [&] {
-                const auto now = Clock::now();
-                const double cpu = threadCpuSeconds();
-                if (n++ > 0) {
-                    maxGap =
-                        std::max(maxGap, std::chrono::duration<double>(now - lastTurn).count());
-                    maxCpuGap = std::max(maxCpuGap, cpu - lastTurnCpu);
-                }
-                if (cancel && !s.CancelRequested && now - began >= std::chrono::milliseconds(100)) {
-                    s.CancelRequested = true;
-                    cancelledAt = Clock::now();
-                }
-                lastTurn = Clock::now();
-                lastTurnCpu = threadCpuSeconds();
-            };
-            const ScanResult r = ScanFile(s, s, path, size, hooks);
-            const auto end = Clock::now();
-            if (cancel) {
-                if (r.end != ScanEnd::Cancelled) {
-                    state.SkipWithError("not cancelled");
-                    return;
-                }
-                cancelTook =
-                    std::max(cancelTook, std::chrono::duration<double>(end - cancelledAt).count());
-            } else {
-                yields = n;
-            }
+        SearchState s = criteria(QByteArray(1, '\0'), true, true, false);
+        const ScanResult r = ScanFile(s, s, path, size, {});
+        if (r.end != ScanEnd::EndOfData || s.OccurrenceCount != size - 6) {
+            state.SkipWithError("wrong count");
+            return;
         }
     }
     QFile::remove(path);
-    state.counters["max_gap_ms"] = maxGap * 1e3;
-    state.counters["max_gap_cpu_ms"] = maxCpuGap * 1e3;
-    state.counters["cancel_to_return_ms"] = cancelTook * 1e3;
-    state.counters["yields_whole_file"] = static_cast<double>(yields);
 }
 
 } // namespace
@@ -413,7 +471,9 @@ BENCHMARK(BM_ReadSize)
     ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
-BENCHMARK(BM_CancelLatencyLargestFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ColdScanAgainstCat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_CountZerosLargestSparseFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     registerScans();

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/criteria.h"
+#include "engine/bytenumber.h"
 
 #include <cstdint>
 
@@ -7,10 +8,10 @@
 // (BlockStart, HitPosition) and the results it leaves.
 struct SearchRun {
     bool CancelRequested = false;
-    std::int32_t BlockStart = 0;
-    std::int32_t HitPosition = 0; // 0: no match yet in this search
+    engine::ByteNumber BlockStart = 0;
+    engine::ByteNumber HitPosition = 0; // 0: no match yet in this search
     bool MatchFound = false;
-    std::int32_t OccurrenceCount = 0;
+    engine::ByteNumber OccurrenceCount = 0;
     std::int16_t LastPercent = 0;
 };
 

@@ -1,22 +1,23 @@
 #pragma once
 #include "core/searchstate.h"
+#include "engine/byte_source.h"
+#include "engine/bytenumber.h"
+#include "engine/stripe_scan.h"
 
 #include <QString>
-#include <cstdint>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 // The block scanner: walks the file in blocks of 160 bytes, each searched
 // through a 260-byte window, downward or upward, stopping at the first
 // match or, in count mode, counting every match up to the end of the data.
 // It takes the criteria of the search and keeps its cursor and results in
-// the run's part of the SearchState.
+// the run's part of the SearchState. The blocks are scanned on several
+// threads (engine/stripe_scan.h); the outcome is that of one block after
+// another.
 
-enum class ScanEnd {
-    Found,     // MatchFound is set, HitPosition holds the match
-    EndOfData, // ran past either end; the bar was set to 100
-    Cancelled, // CancelRequested was seen after a yield
-    ReadFailed // the file could not be opened or read; ScanResult::error says why
-};
+using ScanEnd = engine::ScanEnd;
 
 struct ScanResult {
     ScanEnd end = ScanEnd::EndOfData;
@@ -24,21 +25,23 @@ struct ScanResult {
 };
 
 struct ScanHooks {
-    // Lets the event loop run. Called between two blocks only: before the
-    // first, after at least 5 ms of scanning, and once more before the end of
-    // the data is taken as reached; CancelRequested is checked right after it.
-    std::function<void()> yield;
-    // Shows a percentage on the bar: each whole percentage as its first block
-    // comes up (only when it differs from LastPercent), and 100 at the end of
-    // the data.
+    // Shows a percentage on the bar: each whole percentage as its first
+    // block comes up (only when it differs from LastPercent), and 100 at the
+    // end of the data. Called on the scanning threads, one call at a time.
     std::function<void(int percent)> showPercent;
+    // Ends the run when set; null: only a CancelRequested set before the run counts.
+    const std::atomic<bool>* cancel = nullptr;
+    int workers = 0;                                  // 0: one per hardware thread
+    engine::ByteNumber stripeBlocks = 0;              // 0: the default
+    std::shared_ptr<const engine::ByteSource> source; // null: the file at path
 };
 
 // The whole run's scan over the file at path, whose size was taken at its
 // selection, with the criteria of the search; the run's cursor and results
-// are in run, which the event loop's turns may change (CancelRequested).
+// are in run.
 [[nodiscard]] ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run,
-                                  const QString& path, std::int32_t size, const ScanHooks& hooks);
+                                  const QString& path, engine::ByteNumber size,
+                                  const ScanHooks& hooks);
 
 // "Bottom of data reached." / "Top of data reached.", with " Count = N" in count mode.
 [[nodiscard]] QString endOfDataMessage(const SearchCriteria& criteria, const SearchRun& run);

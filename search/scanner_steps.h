@@ -1,7 +1,7 @@
 #pragma once
 #include "core/searchstate.h"
+#include "engine/bytenumber.h"
 
-#include <cstdint>
 #include <functional>
 
 // Single steps of the scanner on a run's cursor: the position arithmetic and
@@ -9,9 +9,11 @@
 // program calls them; they let the tests check each step on its own.
 
 // WindowStart for the first block of a run; may move BlockStart (after a match).
-[[nodiscard]] int FirstWindowStart(search::Direction direction, SearchRun& run, std::int32_t size);
+[[nodiscard]] int FirstWindowStart(search::Direction direction, SearchRun& run,
+                                   engine::ByteNumber size);
 // WindowStart for the search after a match; may move BlockStart by one block.
-[[nodiscard]] int AdvancePosition(search::Direction direction, SearchRun& run, std::int32_t size);
+[[nodiscard]] int AdvancePosition(search::Direction direction, SearchRun& run,
+                                  engine::ByteNumber size);
 // Shows the percentage of the file passed when it changed.
-void UpdateProgress(search::Direction direction, SearchRun& run, std::int32_t size,
+void UpdateProgress(search::Direction direction, SearchRun& run, engine::ByteNumber size,
                     const std::function<void(int)>& showPercent);

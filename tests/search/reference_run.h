@@ -91,16 +91,15 @@ inline RunOutcome run(SearchState s, const QByteArray& file, std::int64_t cancel
             const std::int64_t p = up ? hi - i : lo + i;
             if (counts(p)) {
                 s.MatchFound = true;
-                s.HitPosition = static_cast<std::int32_t>(p);
-                s.BlockStart = static_cast<std::int32_t>(b);
+                s.HitPosition = p;
+                s.BlockStart = b;
                 return {RunOutcome::Found, s, shown};
             }
         }
     }
     if (firstBlock != stopBlock)
-        s.HitPosition = up ? 1 : static_cast<std::int32_t>(kBlock);
-    s.BlockStart = static_cast<std::int32_t>(
-        std::min<std::int64_t>(stopBlock, std::numeric_limits<std::int32_t>::max()));
+        s.HitPosition = up ? 1 : kBlock;
+    s.BlockStart = stopBlock;
     if (cancels)
         return {RunOutcome::Cancelled, s, shown};
     shown.push_back(100);

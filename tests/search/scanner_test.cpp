@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <chrono>
 #include <limits>
 #include <random>
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+using engine::ByteNumber;
 
 // A fresh run as the search run starts one.
 SearchState runState(SearchState s) {
@@ -29,33 +31,68 @@ SearchState runState(SearchState s) {
     return s;
 }
 
+// How a run is scanned: on how many workers, in stripes of how many blocks,
+// from the file or from memory (with some of its zeros as holes).
+struct ScanSetup {
+    const char* name;
+    int workers;
+    ByteNumber stripeBlocks; // 0: the default
+    enum Source { File, Memory, MemoryHoles } source;
+};
+const ScanSetup kOneWorker{"OneWorker", 1, 0, ScanSetup::File};
+
 struct Recorded {
     ScanResult result;
     std::vector<int> shown;
-    int yields = 0;
 };
 
-Recorded scan(SearchState& s, const QString& path, std::int32_t size,
-              const std::function<void(SearchState&, int)>& onYield = {},
-              const std::function<void(int)>& onShow = {}) {
+// The ranges of zeros of at least 3 bytes, as holes of an in-memory source.
+std::vector<std::pair<ByteNumber, ByteNumber>> zeroRuns(const QByteArray& file) {
+    std::vector<std::pair<ByteNumber, ByteNumber>> runs;
+    for (ByteNumber i = 0; i < file.size();) {
+        ByteNumber j = i;
+        while (j < file.size() && file.at(j) == '\0')
+            ++j;
+        if (j - i >= 3)
+            runs.emplace_back(i, j - i);
+        i = std::max(j, i + 1);
+    }
+    return runs;
+}
+
+std::shared_ptr<const engine::ByteSource> sourceOf(const ScanSetup& setup, const QByteArray& file) {
+    switch (setup.source) {
+    case ScanSetup::Memory:
+        return std::make_shared<engine::MemoryByteSource>(file);
+    case ScanSetup::MemoryHoles:
+        return std::make_shared<engine::MemoryByteSource>(file, zeroRuns(file));
+    default:
+        return nullptr;
+    }
+}
+
+Recorded scan(SearchState& s, const QString& path, ByteNumber size,
+              const ScanSetup& setup = kOneWorker,
+              std::shared_ptr<const engine::ByteSource> source = nullptr,
+              const std::function<void(int)>& onShow = {},
+              const std::atomic<bool>* cancel = nullptr) {
     Recorded r;
     ScanHooks hooks;
-    hooks.yield = [&] {
-        ++r.yields;
-        if (onYield)
-            onYield(s, r.yields);
-    };
     hooks.showPercent = [&](int p) {
         r.shown.push_back(p);
         if (onShow)
             onShow(p);
     };
+    hooks.workers = setup.workers;
+    hooks.stripeBlocks = setup.stripeBlocks;
+    hooks.source = std::move(source);
+    hooks.cancel = cancel;
     r.result = ScanFile(s, s, path, size, hooks);
     return r;
 }
 
 SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, bool count,
-                     std::int32_t blockStart) {
+                     ByteNumber blockStart) {
     SearchState s;
     s.SearchMode = search::Mode::Text;
     s.SearchDirection = direction == 'U' ? search::Direction::Up : search::Direction::Down;
@@ -93,15 +130,17 @@ void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) 
 // Every origin, both directions, with and without case and counting; after a
 // match, FIND NEXT runs on from the state the run left, up to the end.
 void compareWithReference(const QByteArray& file, const QList<QByteArray>& patterns,
-                          const std::vector<std::int32_t>& origins, int maxRuns = 1000) {
+                          const std::vector<ByteNumber>& origins, const ScanSetup& setup,
+                          int maxRuns = 1000) {
     FixtureDir dir;
     const QString path = dir.file("f.bin", file);
-    const auto size = static_cast<std::int32_t>(file.size());
+    const auto source = sourceOf(setup, file);
+    const ByteNumber size = file.size();
     for (const QByteArray& pattern : patterns)
         for (char direction : {'D', 'U'})
             for (bool matchCase : {true, false})
                 for (bool count : {false, true})
-                    for (std::int32_t origin : origins) {
+                    for (ByteNumber origin : origins) {
                         SearchState s = criteria(direction, pattern, matchCase, count, origin);
                         for (int run = 0; run < maxRuns; ++run) {
                             SCOPED_TRACE(testing::Message()
@@ -110,7 +149,7 @@ void compareWithReference(const QByteArray& file, const QList<QByteArray>& patte
                                          << count << " origin " << origin << " run " << run);
                             s = runState(s);
                             const Outcome want = reference::run(s, file);
-                            const Recorded got = scan(s, path, size);
+                            const Recorded got = scan(s, path, size, setup, source);
                             expectSame(want, got, s);
                             if (testing::Test::HasFailure() || got.result.end != ScanEnd::Found)
                                 break;
@@ -120,49 +159,114 @@ void compareWithReference(const QByteArray& file, const QList<QByteArray>& patte
                     }
 }
 
-std::vector<std::int32_t> everyBlock(std::int32_t size) {
-    std::vector<std::int32_t> starts;
-    for (std::int32_t b = 1; b <= std::max(size, 1); b += 160)
+std::vector<ByteNumber> everyBlock(ByteNumber size) {
+    std::vector<ByteNumber> starts;
+    for (ByteNumber b = 1; b <= std::max<ByteNumber>(size, 1); b += 160)
         starts.push_back(b);
     return starts;
 }
 
-// The comparisons with the reference run once for each vector path.
-class ScannerPath : public testing::TestWithParam<engine::SimdPath> {};
+// The comparisons with the reference run once for each vector path and each
+// way of scanning: one worker; several workers in stripes of a few blocks,
+// from the file, from memory, and from memory with its runs of zeros as holes.
+const ScanSetup kSetups[] = {kOneWorker,
+                             {"FileStripes", 4, 2, ScanSetup::File},
+                             {"Memory", 3, 1, ScanSetup::Memory},
+                             {"MemoryHoles", 2, 3, ScanSetup::MemoryHoles}};
+
+class ScannerPath : public testing::TestWithParam<std::tuple<engine::SimdPath, ScanSetup>> {
+  protected:
+    const ScanSetup& setup() const { return std::get<1>(GetParam()); }
+    // The stripes scaled for a file of MiBs.
+    ScanSetup large() const {
+        ScanSetup s = setup();
+        s.stripeBlocks *= 37;
+        return s;
+    }
+};
 
 TEST_P(ScannerPath, SmallFilesAgreeWithReference) {
-    FORCE_PATH_OR_SKIP(GetParam());
+    FORCE_PATH_OR_SKIP(std::get<0>(GetParam()));
     std::mt19937 rng(160260);
     const QByteArray alphabet("aAbB\0\xC0\xE0", 7);
-    const QList<QByteArray> patterns = {
-        "a", "ab", "aB", "aaa", QByteArray("\0", 1), QByteArray("\xC0\xE0", 2), "bbbbbbb"};
+    QByteArray hundred(100, 'b');
+    hundred[0] = 'a';
+    const QList<QByteArray> patterns = {"a",
+                                        "ab",
+                                        "aB",
+                                        "aaa",
+                                        QByteArray("\0", 1),
+                                        QByteArray("\xC0\xE0", 2),
+                                        "bbbbbbb",
+                                        QByteArray(3, '\0'),
+                                        QByteArray(120, '\0'),
+                                        hundred};
     for (int size : {0, 1, 2, 159, 160, 161, 259, 260, 261, 319, 320, 321, 999}) {
         QByteArray file(size, '\0');
         for (auto& c : file)
             c = alphabet[static_cast<int>(rng() % alphabet.size())];
-        compareWithReference(file, patterns, everyBlock(size));
+        // A run of zeros (a hole, read from memory) and a run of the long pattern.
+        if (size >= 300) {
+            file.replace(size / 3, 150, QByteArray(150, '\0'));
+            file.replace(size - 130, 100, hundred);
+        }
+        compareWithReference(file, patterns, everyBlock(size), setup());
         if (HasFailure())
             return;
     }
 }
 
-// Occurrences placed at the edges of the scanner's reads and of its runs of
-// blocks (1,024,000 and 32,000 bytes), with random bytes between them.
+// Occurrences placed at the edges of the scanner's reads and of its stripes,
+// with random bytes between them and runs of zeros here and there.
 TEST_P(ScannerPath, LargeFileAgreesWithReference) {
-    FORCE_PATH_OR_SKIP(GetParam());
+    FORCE_PATH_OR_SKIP(std::get<0>(GetParam()));
     std::mt19937 rng(42);
     QByteArray file(2'100'000, '\0');
     for (auto& c : file)
         c = static_cast<char>(rng() & 0xFF);
+    for (int at : {0, 11'840 * 3 - 2, 700'000, 1'024'000})
+        file.replace(at, 40'000, QByteArray(40'000, '\0'));
     const QByteArray mark("Qz\x9A");
     for (int at : {158, 159, 31'999, 32'000, 32'001, 1'023'990, 1'024'000, 1'024'001, 1'024'099,
-                   1'024'100, 2'047'990, 2'099'998})
+                   1'024'100, 2'047'990, 2'099'998, 5'920, 11'840, 11'841})
         file.replace(at - 1, mark.size(), at % 2 ? mark : QByteArray("qZ\x8A"));
-    compareWithReference(file, {mark, "\x9A"}, {1, 31'841, 32'001, 1'024'001, 2'099'841, 1'100'001},
-                         20);
+    compareWithReference(file, {mark, "\x9A", QByteArray(2, '\0')},
+                         {1, 31'841, 32'001, 1'024'001, 2'099'841, 1'100'001}, large(), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, ScannerPath, reference::kAllPaths, reference::pathParamName);
+INSTANTIATE_TEST_SUITE_P(Paths, ScannerPath,
+                         testing::Combine(reference::kAllPaths, testing::ValuesIn(kSetups)),
+                         [](const auto& info) {
+                             return std::string(reference::pathName(std::get<0>(info.param))) +
+                                    std::get<1>(info.param).name;
+                         });
+
+// Stripes of a few blocks on files that end inside a block and inside a
+// stripe: occurrences on a stripe's last byte, overlapping a stripe's edge,
+// in two stripes, at byte 1 and at the last byte, of 1 and 100 bytes; each
+// worker count gives the reference's results in every direction and mode.
+TEST(Scanner, StripeEdgesAgreeWithReference) {
+    QByteArray hundred(100, 'x');
+    hundred[99] = 'y';
+    for (int size : {3 * 480 + 77, 5 * 160 + 1}) {
+        QByteArray file(size, '.');
+        for (int at : {1, 480, 960 - 1, 481 + 160, size})
+            file[at - 1] = 'A';
+        file.replace(478, 4, "AAAA"); // 479..482 across the edge at 480/481
+        file.replace(960 - 50, 100, hundred);
+        for (ByteNumber stripe : {1, 3})
+            for (int workers : {1, 2, 4}) {
+                SCOPED_TRACE(testing::Message()
+                             << size << " stripe " << stripe << " workers " << workers);
+                compareWithReference(file, {"A", "AA", hundred}, {1, 321, 481, 961},
+                                     {"", workers, stripe, ScanSetup::Memory});
+                compareWithReference(file, {"A", "AA"}, {1, 481},
+                                     {"", workers, stripe, ScanSetup::File});
+                if (testing::Test::HasFailure())
+                    return;
+            }
+    }
+}
 
 TEST(Scanner, EdgeCasesOfBlocks) {
     FixtureDir dir;
@@ -226,10 +330,11 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
     // Where FIND NEXT begins after a match: the window start and the block.
     struct Case {
         char direction;
-        std::int32_t hit, blockStart, size;
+        ByteNumber hit, blockStart, size;
         int windowStart;
-        std::int32_t nextBlock;
+        ByteNumber nextBlock;
     };
+    constexpr ByteNumber kLargest = engine::kMaxByteNumber;
     const Case cases[] = {
         {'D', 160, 1, 1000, 1, 161},   // last byte of a block: next block
         {'D', 161, 161, 1000, 2, 161}, // first byte of a block: same block
@@ -239,8 +344,10 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
         {'U', 170, 161, 1000, 9, 161},
         {'U', 160, 1, 1000, 159, 1},
         {'U', 1, 1, 1000, 160, -159},
-        // past 2^31-1 the block stays at the largest byte number
-        {'D', kMax, 2'147'483'521, kMax, 1, kMax},
+        {'D', kMax, 2'147'483'521, kMax, 1, 2'147'483'681},
+        // past 2^63-1 the block stays at the largest byte number
+        {'D', kLargest, kLargest - 126, kLargest, 1, kLargest},
+        {'U', kLargest - 126, kLargest - 126, kLargest, 160, kLargest - 286},
     };
     for (const Case& c : cases) {
         SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
@@ -276,10 +383,14 @@ TEST(Scanner, FirstWindowOfANewSearch) {
 TEST(Scanner, ProgressAndMessages) {
     struct Case {
         char direction;
-        std::int32_t blockStart, size;
+        ByteNumber blockStart, size;
         int percent;
     };
+    constexpr ByteNumber kLargest = engine::kMaxByteNumber;
     const Case cases[] = {
+        {'D', kLargest - 126, kLargest, 99},
+        {'U', kLargest - 126, kLargest, 1},
+        {'D', kLargest / 2, kLargest, 49},
         {'D', 1, 320, 0},
         {'D', 161, 320, 50},
         {'U', 161, 320, 50},
@@ -329,52 +440,70 @@ TEST(Scanner, LargestFileLastPage) {
     got = scan(s, path, kMax);
     EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
     EXPECT_EQ(s.HitPosition, kMax); // no block was scanned
-    EXPECT_EQ(s.BlockStart, kMax);
+    EXPECT_EQ(s.BlockStart, 2'147'483'681);
     EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached.");
 }
 
-TEST(Scanner, CancelStopsBetweenBlocksWithTheirCount) {
+// A cancel part-way leaves the state a scan of one block after another
+// leaves when cancelled before a block: the occurrences of every block before
+// it, and the percentage shown last. The cancel comes from the bar's update,
+// on a worker's thread, while the other workers are in their stripes.
+TEST(Scanner, CancelPartWayLeavesASequentialState) {
     FixtureDir dir;
-    QByteArray file(400'000, 'A');
+    constexpr ByteNumber kSize = 8'000'000;
+    const QByteArray file(kSize, 'A');
     const QString path = dir.file("a.bin", file);
-    // Dwelling in the bar's update makes the scan take its turns early.
-    const auto dwell = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(6)); };
-    for (char direction : {'D', 'U'}) {
-        SearchState s = runState(criteria(direction, "AAA", true, true, 1));
-        if (direction == 'U')
-            s.BlockStart = 399'841;
-        const SearchState before = s;
-        const Recorded got = scan(
-            s, path, 400'000, [](SearchState& st, int n) { st.CancelRequested = n == 3; }, dwell);
-        ASSERT_EQ(got.result.end, ScanEnd::Cancelled);
-        EXPECT_EQ(got.yields, 3);
-        EXPECT_EQ((s.BlockStart - 1) % 160, 0);
-        EXPECT_GT(s.BlockStart, 1);
-        EXPECT_LT(s.BlockStart, 399'841);
-        const Outcome want = reference::run(before, file, s.BlockStart);
-        EXPECT_EQ(want.state.OccurrenceCount, s.OccurrenceCount);
-        EXPECT_GT(s.OccurrenceCount, 0);
-        EXPECT_EQ(want.state.HitPosition, s.HitPosition);
-        EXPECT_EQ(want.state.LastPercent, s.LastPercent);
-        EXPECT_FALSE(s.MatchFound);
-    }
+    for (int workers : {1, 2, 4})
+        for (char direction : {'D', 'U'}) {
+            SCOPED_TRACE(testing::Message() << workers << direction);
+            SearchState s = runState(criteria(direction, "AAA", true, true, 1));
+            if (direction == 'U')
+                s.BlockStart = kSize - 160 + 1;
+            const SearchState before = s;
+            std::atomic<bool> cancel{false};
+            const Recorded got = scan(
+                s, path, kSize, {"", workers, 100, ScanSetup::File}, nullptr,
+                [&](int) { cancel = true; }, &cancel);
+            ASSERT_EQ(got.result.end, ScanEnd::Cancelled);
+            EXPECT_EQ((s.BlockStart - 1) % 160, 0);
+            EXPECT_GT(s.BlockStart, 1);
+            EXPECT_LT(s.BlockStart, kSize - 160 + 1);
+            const Outcome want = reference::run(before, file, s.BlockStart);
+            EXPECT_EQ(want.state.OccurrenceCount, s.OccurrenceCount);
+            EXPECT_GT(s.OccurrenceCount, 0);
+            EXPECT_EQ(want.state.HitPosition, s.HitPosition);
+            EXPECT_EQ(want.state.LastPercent, s.LastPercent);
+            EXPECT_EQ(want.shown, got.shown);
+            EXPECT_FALSE(s.MatchFound);
+        }
 }
 
-TEST(Scanner, YieldsBeforeTheFirstBlockButNotAfterEach) {
+// A cancel requested before the run ends it before the first block; a
+// cancel that comes after the last block still ends it as cancelled, past
+// the end of the data, with no message's 100 on the bar.
+TEST(Scanner, CancelBeforeTheFirstBlockAndAfterTheLast) {
     FixtureDir dir;
-    const QString path = dir.file("z.bin", QByteArray(1'600'000, '\0'));
-    SearchState s = runState(criteria('D', "x", false, true, 1));
-    bool cancelFirst = true;
-    Recorded got =
-        scan(s, path, 1'600'000, [&](SearchState& st, int) { st.CancelRequested = cancelFirst; });
-    EXPECT_EQ(got.result.end, ScanEnd::Cancelled);
-    EXPECT_EQ(s.BlockStart, 1);
-    cancelFirst = false;
-    s = runState(criteria('D', "x", false, true, 1));
-    got = scan(s, path, 1'600'000, [&](SearchState& st, int) { st.CancelRequested = cancelFirst; });
-    EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
-    EXPECT_GE(got.yields, 1);
-    EXPECT_LT(got.yields, 200) << "10,000 blocks";
+    const QByteArray file(1000, 'a');
+    const QString path = dir.file("short.bin", file);
+    for (char direction : {'D', 'U'})
+        for (bool count : {false, true}) {
+            SCOPED_TRACE(testing::Message() << direction << count);
+            SearchState s =
+                runState(criteria(direction, "b", true, count, direction == 'D' ? 1 : 961));
+            const SearchState before = s;
+            std::atomic<bool> cancel{true};
+            Recorded got = scan(s, path, 1000, kOneWorker, nullptr, {}, &cancel);
+            EXPECT_EQ(got.result.end, ScanEnd::Cancelled);
+            expectSame(reference::run(before, file, before.BlockStart), got, s);
+
+            s = before;
+            cancel = false;
+            got = scan(
+                s, path, 1000, kOneWorker, nullptr,
+                [&](int p) { cancel = p == (direction == 'D' ? 96 : 100); }, &cancel);
+            EXPECT_EQ(got.result.end, ScanEnd::Cancelled);
+            expectSame(reference::run(before, file, direction == 'D' ? 1121 : -159), got, s);
+        }
 }
 
 // The read buffer is reused: a whole run over 256 MiB leaves the process's
@@ -418,31 +547,6 @@ TEST(Scanner, BarFollowsEveryWholePercent) {
         }
 }
 
-// The event loop gets a turn before the end of the data is taken as
-// reached: a Cancel clicked during the last blocks is seen there.
-TEST(Scanner, TurnBeforeTheEndOfData) {
-    FixtureDir dir;
-    const QByteArray file(1000, 'a');
-    const QString path = dir.file("short.bin", file);
-    for (char direction : {'D', 'U'})
-        for (bool count : {false, true})
-            for (bool cancel : {false, true}) {
-                SCOPED_TRACE(testing::Message() << direction << count << cancel);
-                SearchState s =
-                    runState(criteria(direction, "b", true, count, direction == 'D' ? 1 : 961));
-                const std::int64_t pastEnd = direction == 'D' ? 1121 : -159;
-                const Outcome want = reference::run(s, file, cancel ? pastEnd : 0);
-                // The first turn comes before the first block; all blocks
-                // are searched in one piece; the second turn comes at the end.
-                const Recorded got = scan(s, path, 1000, [&](SearchState& st, int n) {
-                    st.CancelRequested = cancel && n == 2;
-                });
-                EXPECT_EQ(got.yields, 2);
-                EXPECT_EQ(got.result.end, cancel ? ScanEnd::Cancelled : ScanEnd::EndOfData);
-                expectSame(want, got, s);
-            }
-}
-
 TEST(Scanner, FileThatCannotBeRead) {
     FixtureDir dir;
     const QString path = dir.file("gone.bin", "abc");
@@ -460,7 +564,7 @@ TEST(Scanner, FileShrinkingDuringTheRun) {
         std::int64_t needleAt, truncateTo;
         ScanEnd end;
     };
-    // Truncated at the first turn of the event loop, before any byte was read.
+    // Truncated after the size was taken, before any byte was read.
     const Case cases[] = {
         {1'500'000, 700'000, ScanEnd::ReadFailed}, // the needle is gone
         {100'000, 700'000, ScanEnd::Found},        // read before the end was reached
@@ -474,10 +578,8 @@ TEST(Scanner, FileShrinkingDuringTheRun) {
             dir.file("shrinks.bin", file);
             SearchState s = runState(
                 criteria(direction, "NEEDLE", true, false, direction == 'D' ? 1 : 1'999'841));
-            const Recorded got = scan(s, path, 2'000'000, [&](SearchState&, int n) {
-                if (n == 1)
-                    QFile::resize(path, c.truncateTo);
-            });
+            QFile::resize(path, c.truncateTo);
+            const Recorded got = scan(s, path, 2'000'000);
             const ScanEnd end = direction == 'U' ? ScanEnd::ReadFailed : c.end;
             EXPECT_EQ(got.result.end, end) << direction << c.needleAt;
             if (end == ScanEnd::Found) {
@@ -499,7 +601,7 @@ TEST(Scanner, BytesPastTheSizeNeverMatch) {
     file.append("NEEDLE");
     const QString path = dir.file("grown.bin", file);
     for (char direction : {'D', 'U'})
-        for (std::int32_t size : {1000, 1003}) {
+        for (ByteNumber size : {1000, 1003}) {
             SearchState s =
                 runState(criteria(direction, "NEEDLE", true, false, direction == 'D' ? 1 : 961));
             const Recorded got = scan(s, path, size);
@@ -508,3 +610,65 @@ TEST(Scanner, BytesPastTheSizeNeverMatch) {
 }
 
 } // namespace
+
+namespace {
+
+// Sparse bytes of the largest size and of 1 TiB: a needle 100 bytes before
+// the end, found from either end without reading the holes, and the zeros
+// of 1 TiB counted exactly.
+void checkSparse(const QString& path,
+                 const std::function<std::shared_ptr<const engine::ByteSource>(
+                     ByteNumber size, ByteNumber at, const QByteArray&)>& make) {
+    constexpr ByteNumber kLargest = engine::kMaxByteNumber;
+    const auto source = make(kLargest, kLargest - 100, "NEEDLE");
+    const ByteNumber lastBlock = (kLargest - 1) / 160 * 160 + 1;
+    for (char direction : {'D', 'U'}) {
+        SCOPED_TRACE(direction);
+        SearchState s =
+            runState(criteria(direction, "needle", false, false, direction == 'D' ? 1 : lastBlock));
+        const Recorded got = scan(s, path, kLargest, {"", 2, 0, ScanSetup::File}, source);
+        EXPECT_EQ(got.result.end, ScanEnd::Found) << got.result.error.toStdString();
+        EXPECT_EQ(s.HitPosition, kLargest - 99);
+        EXPECT_EQ(s.BlockStart, (kLargest - 100) / 160 * 160 + 1);
+    }
+    // Zeros counted over the largest size: all but the needle's six bytes.
+    SearchState s = runState(criteria('D', QByteArray(1, '\0'), true, true, 1));
+    Recorded got = scan(s, path, kLargest, {"", 2, 0, ScanSetup::File}, source);
+    EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+    EXPECT_EQ(s.OccurrenceCount, kLargest - 6);
+    EXPECT_EQ(got.shown.back(), 100);
+
+    constexpr ByteNumber kTiB = ByteNumber{1} << 40;
+    const auto tib = make(kTiB, kTiB / 2 - 2, "abcd");
+    for (char direction : {'D', 'U'}) {
+        s = runState(criteria(direction, QByteArray(1, '\0'), true, true,
+                              direction == 'D' ? 1 : (kTiB - 1) / 160 * 160 + 1));
+        got = scan(s, path, kTiB, {"", 2, 0, ScanSetup::File}, tib);
+        EXPECT_EQ(s.OccurrenceCount, 1'099'511'627'776 - 4) << direction;
+    }
+}
+
+} // namespace
+
+TEST(Scanner, SparseInMemory) {
+    checkSparse({}, [](ByteNumber size, ByteNumber at, const QByteArray& bytes) {
+        return std::make_shared<engine::MemoryByteSource>(
+            size, std::vector<engine::MemoryByteSource::Piece>{{at, bytes}});
+    });
+}
+
+// A real sparse file on tmpfs, which tells where its data is.
+TEST(Scanner, SparseFileOnTmpfs) {
+    QTemporaryDir dir(QStringLiteral("/dev/shm/tarvo-scan-XXXXXX"));
+    if (!dir.isValid())
+        GTEST_SKIP() << "no /dev/shm";
+    const QString path = dir.filePath(QStringLiteral("sparse.bin"));
+    checkSparse(path, [&](ByteNumber size, ByteNumber at, const QByteArray& bytes) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_TRUE(f.resize(size));
+        EXPECT_TRUE(f.seek(at));
+        EXPECT_EQ(f.write(bytes), bytes.size());
+        return std::make_shared<engine::FileByteSource>(path);
+    });
+}

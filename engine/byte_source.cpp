@@ -1,0 +1,227 @@
+#include "engine/byte_source.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+ByteNumber ByteReader::dataEndBefore(ByteNumber begin, ByteNumber end) {
+    if (begin >= end)
+        return begin;
+    if (nextData(end - 1, end) == end - 1)
+        return end;
+    if (nextData(begin, end) == end)
+        return begin;
+    // Some data lies at or after lo, none at or after hi.
+    ByteNumber lo = begin, hi = end - 1;
+    while (hi - lo > 1) {
+        const ByteNumber mid = lo + (hi - lo) / 2;
+        if (nextData(mid, end) < end)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    // Data at or after lo but none at or after hi = lo + 1: lo holds data.
+    return lo + 1;
+}
+
+namespace {
+
+// The system's reason, to stand after a colon in a sentence.
+QString errnoText(int err) {
+    QString text = QString::fromLocal8Bit(std::strerror(err));
+    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// Where the file system's answers about holes are believed: below the last
+// 2 MiB under 2^63. tmpfs works out the end of a page in the last (possibly
+// huge) page there with an overflow, and then answers "no data" for data it
+// holds; those bytes are read instead.
+constexpr ByteNumber kHolesKnownBelow = kMaxByteNumber - (ByteNumber{2} << 20) + 1;
+
+class FileReader : public ByteReader {
+  public:
+    explicit FileReader(int fd) : fd_(fd) {}
+    ~FileReader() override { ::close(fd_); }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n, QString* error) override {
+        ByteNumber done = 0;
+        while (done < n) {
+            const ByteNumber at = offset + done;
+            const ByteNumber data = nextData(at, offset + n);
+            if (data > at) { // a hole reads as zeros, up to the file's end
+                ByteNumber upTo = data;
+                if (data == offset + n)
+                    upTo = std::clamp<ByteNumber>(currentSize(), at, data);
+                std::memset(dest + done, 0, static_cast<std::size_t>(upTo - at));
+                done = upTo - offset;
+                if (upTo < data)
+                    return done; // the file ended: a trailing hole and a shrunken file look alike
+                continue;
+            }
+            ByteNumber hole = nextHole(at, offset + n);
+            if (hole <= at) // the answers disagree: read
+                hole = offset + n;
+            const ByteNumber got = preadAll(at, dest + done, hole - at, error);
+            if (got < 0)
+                return -1;
+            done += got;
+            if (got < hole - at)
+                return done; // the file ended
+        }
+        return done;
+    }
+
+    ByteNumber nextData(ByteNumber offset, ByteNumber end) override {
+        if (!holesKnown_ || offset >= end || offset >= kHolesKnownBelow)
+            return offset;
+        const ByteNumber limit = std::min(end, kHolesKnownBelow);
+        const off_t at = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+        if (at < 0) {
+            if (errno == ENXIO) // nothing but hole up to the file's end, if it still reaches end
+                return std::clamp<ByteNumber>(currentSize(), offset, limit);
+            holesKnown_ = false; // the file system cannot tell: read everything
+            return offset;
+        }
+        if (at < offset) { // an answer that cannot be: believe no more of them
+            holesKnown_ = false;
+            return offset;
+        }
+        return std::min<ByteNumber>(at, limit);
+    }
+
+    ByteNumber nextHole(ByteNumber offset, ByteNumber end) override {
+        if (!holesKnown_ || offset >= end || offset >= kHolesKnownBelow)
+            return end;
+        const off_t at = ::lseek(fd_, static_cast<off_t>(offset), SEEK_HOLE);
+        if (at < 0 && errno != ENXIO)
+            holesKnown_ = false;
+        if (at < offset) // no answer, or one that cannot be: read it all
+            return end;
+        return std::min<ByteNumber>(at, end);
+    }
+
+  private:
+    ByteNumber currentSize() const {
+        struct stat st {};
+        return ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+    }
+    ByteNumber preadAll(ByteNumber offset, unsigned char* dest, ByteNumber n, QString* error) {
+        ByteNumber done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(fd_, dest + done, static_cast<std::size_t>(n - done),
+                                        static_cast<off_t>(offset + done));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (error)
+                    *error = errnoText(errno);
+                return -1;
+            }
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+    int fd_;
+    bool holesKnown_ = true;
+};
+
+ByteNumber pieceEnd(const MemoryByteSource::Piece& piece) {
+    return piece.offset + static_cast<ByteNumber>(piece.bytes.size());
+}
+
+class MemoryReader : public ByteReader {
+  public:
+    explicit MemoryReader(const MemoryByteSource& source) : source_(source) {}
+
+    ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n, QString*) override {
+        n = std::clamp<ByteNumber>(source_.size() - offset, 0, n);
+        std::memset(dest, 0, static_cast<std::size_t>(n));
+        for (const auto& piece : source_.pieces()) {
+            const ByteNumber from = std::max(offset, piece.offset);
+            const ByteNumber to = std::min(offset + n, pieceEnd(piece));
+            if (from < to)
+                std::memcpy(dest + (from - offset), piece.bytes.constData() + (from - piece.offset),
+                            static_cast<std::size_t>(to - from));
+        }
+        return n;
+    }
+
+    ByteNumber nextData(ByteNumber offset, ByteNumber end) override {
+        for (const auto& piece : source_.pieces())
+            if (pieceEnd(piece) > offset)
+                return std::clamp(piece.offset, offset, std::max(offset, end));
+        return std::max(offset, end);
+    }
+
+    ByteNumber nextHole(ByteNumber offset, ByteNumber end) override {
+        ByteNumber at = offset;
+        for (const auto& piece : source_.pieces()) {
+            if (pieceEnd(piece) <= at)
+                continue;
+            if (piece.offset > at)
+                break;
+            at = pieceEnd(piece);
+        }
+        return std::min(std::max(at, offset), std::max(offset, end));
+    }
+
+  private:
+    const MemoryByteSource& source_;
+};
+
+} // namespace
+
+std::unique_ptr<ByteReader> FileByteSource::open(QString* error) const {
+    const QByteArray name = path_.toLocal8Bit();
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error)
+            *error = errnoText(errno);
+        return nullptr;
+    }
+    // Each reader reads its stripes front to back: the kernel may read ahead.
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<FileReader>(fd);
+}
+
+MemoryByteSource::MemoryByteSource(ByteNumber size, std::vector<Piece> pieces)
+    : size_(size), pieces_(std::move(pieces)) {}
+
+MemoryByteSource::MemoryByteSource(const QByteArray& bytes)
+    : size_(bytes.size()), pieces_{{0, bytes}} {}
+
+MemoryByteSource::MemoryByteSource(const QByteArray& bytes,
+                                   const std::vector<std::pair<ByteNumber, ByteNumber>>& holes)
+    : size_(bytes.size()) {
+    std::vector<std::pair<ByteNumber, ByteNumber>> sorted = holes;
+    std::sort(sorted.begin(), sorted.end());
+    ByteNumber at = 0;
+    for (const auto& [offset, length] : sorted) {
+        if (offset > at)
+            pieces_.push_back({at, bytes.mid(at, offset - at)});
+        at = std::max(at, offset + length);
+    }
+    if (at < size_)
+        pieces_.push_back({at, bytes.mid(at)});
+}
+
+std::unique_ptr<ByteReader> MemoryByteSource::open(QString*) const {
+    return std::make_unique<MemoryReader>(*this);
+}
+
+} // namespace engine

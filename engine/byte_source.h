@@ -1,0 +1,88 @@
+#pragma once
+#include "engine/bytenumber.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// One opening of a run of bytes, read by offset (from 0). A reader is used by
+// one thread at a time; a source hands out as many readers as there are
+// threads reading it.
+class ByteReader {
+  public:
+    virtual ~ByteReader() = default;
+
+    // Reads up to n bytes at offset into dest, the bytes of holes as zeros.
+    // Returns the number read, fewer than n when the bytes end before, or -1
+    // with the reason in *error.
+    [[nodiscard]] virtual ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n,
+                                          QString* error) = 0;
+    // The first offset from offset up to end that may hold data (not a
+    // hole); end when offset..end-1 is all hole. A reader that cannot tell
+    // answers offset: everything may hold data.
+    [[nodiscard]] virtual ByteNumber nextData(ByteNumber offset, ByteNumber end) = 0;
+    // The first offset from offset up to end that lies in a hole; end when none does.
+    [[nodiscard]] virtual ByteNumber nextHole(ByteNumber offset, ByteNumber end) = 0;
+
+    // One past the last offset in begin..end-1 that may hold data; begin when
+    // none does. Found by halving with nextData: at most about 64 questions.
+    [[nodiscard]] ByteNumber dataEndBefore(ByteNumber begin, ByteNumber end);
+};
+
+// Where a scan's bytes come from.
+class ByteSource {
+  public:
+    virtual ~ByteSource() = default;
+    // A reader of its own for one thread; null with the reason in *error
+    // when the bytes cannot be opened.
+    [[nodiscard]] virtual std::unique_ptr<ByteReader> open(QString* error) const = 0;
+};
+
+// A file, read with pread. Holes are found with lseek (SEEK_DATA and
+// SEEK_HOLE) and not read; where the file system cannot tell, every byte is
+// read.
+class FileByteSource : public ByteSource {
+  public:
+    explicit FileByteSource(QString path) : path_(std::move(path)) {}
+    [[nodiscard]] std::unique_ptr<ByteReader> open(QString* error) const override;
+
+  private:
+    QString path_;
+};
+
+// Bytes held in memory: pieces of data at their offsets, holes between and
+// after them up to the size. For tests and fuzzing: every stripe, block
+// and hole edge can be placed without a file.
+class MemoryByteSource : public ByteSource {
+  public:
+    struct Piece {
+        ByteNumber offset;
+        QByteArray bytes;
+    };
+    // pieces: in order, not overlapping, all within size.
+    MemoryByteSource(ByteNumber size, std::vector<Piece> pieces);
+    // All of bytes, no holes.
+    explicit MemoryByteSource(const QByteArray& bytes);
+    // The bytes with the given ranges (offset, length) as holes; the bytes
+    // there are taken as zeros whatever they hold.
+    MemoryByteSource(const QByteArray& bytes,
+                     const std::vector<std::pair<ByteNumber, ByteNumber>>& holes);
+
+    [[nodiscard]] std::unique_ptr<ByteReader> open(QString* error) const override;
+
+    [[nodiscard]] ByteNumber size() const { return size_; }
+    [[nodiscard]] const std::vector<Piece>& pieces() const { return pieces_; }
+
+  private:
+    ByteNumber size_;
+    std::vector<Piece> pieces_;
+};
+
+// The reason for a read that came short: the file lost bytes since its size was taken.
+inline const QString kShorterThanExpected =
+    QStringLiteral("the file is shorter than when it was selected");
+
+} // namespace engine

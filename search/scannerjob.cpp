@@ -1,0 +1,35 @@
+#include "search/scannerjob.h"
+
+ScannerJob::ScannerJob(SearchCriteria criteria, SearchRun run, QString path,
+                       engine::ByteNumber size, ScanHooks hooks, QObject* parent)
+    : QObject(parent), criteria_(std::move(criteria)), run_(run), path_(std::move(path)),
+      size_(size), hooks_(std::move(hooks)) {
+    qRegisterMetaType<ScannerJob::Outcome>();
+    cancel_.store(run_.CancelRequested);
+}
+
+ScannerJob::~ScannerJob() {
+    cancel();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void ScannerJob::start() {
+    thread_ = std::thread([this] {
+        ScanHooks hooks = hooks_;
+        hooks.cancel = &cancel_;
+        hooks.showPercent = [this](int value) { emit percent(value); };
+        Outcome o;
+        o.run = run_;
+        o.result = ScanFile(criteria_, o.run, path_, size_, hooks);
+        // Queued to the job's thread: the copy travels with the event.
+        emit finished(o);
+        outcome_ = std::move(o);
+    });
+}
+
+ScannerJob::Outcome ScannerJob::wait() {
+    if (thread_.joinable())
+        thread_.join();
+    return outcome_.value_or(Outcome{{ScanEnd::Cancelled, {}}, run_});
+}
