@@ -271,7 +271,6 @@ SearchCriteria encodedCriteria(engine::TextEncoding encoding, bool matchCase) {
 void BM_EncodingScan(benchmark::State& state, engine::TextEncoding encoding, bool matchCase) {
     const QString& path = benchfiles::textFile();
     ScanHooks hooks;
-    hooks.yield = [] {};
     hooks.showPercent = [](int) {};
     double encodedSeconds = 0, baseSeconds = 0;
     auto runOnce = [&](engine::TextEncoding e) {
@@ -279,7 +278,7 @@ void BM_EncodingScan(benchmark::State& state, engine::TextEncoding encoding, boo
         static_cast<SearchCriteria&>(s) = encodedCriteria(e, matchCase);
         s.BlockStart = 1;
         const auto t0 = Clock::now();
-        const ScanResult r = ScanFile(s, s, path, static_cast<std::int32_t>(kFileSize), hooks);
+        const ScanResult r = ScanFile(s, s, path, kFileSize, hooks);
         benchmark::DoNotOptimize(r);
         return seconds(t0);
     };
