@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/frmmain.h"
 #include "core/appstate.h"
+#include "platform/focusreturn.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ int main(int argc, char* argv[]) {
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    platform::returnFocusAfterModalWindows(app);
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setDesktopFileName(QStringLiteral("tarvo"));
 
