@@ -1,5 +1,7 @@
 #include "platform/fileaccess.h"
 
+#include "platform/filenames.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -57,7 +59,7 @@ std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
         return std::nullopt;
     }
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(encodeFileName(path).constData(), &st) != 0) {
         if (error)
             *error = errnoText(errno);
         return std::nullopt;
@@ -74,7 +76,7 @@ std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
 }
 
 QString describeIfNotRegular(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     struct stat own {};
     if (::lstat(name.constData(), &own) != 0)
         return {}; // nothing there
@@ -117,7 +119,7 @@ bool ReadOnlyFile::open(const QString& path, QString* error) {
     close();
     // O_NONBLOCK keeps a FIFO swapped in for the file from blocking the open.
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (error)
             *error = errnoText(errno);
