@@ -4,6 +4,7 @@
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
 #include "platform/controls.h"
+#include "platform/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -31,6 +32,8 @@ const QString kFileDialogTitle = QStringLiteral("Select File For TARVO Session")
 const QString kFileFilter = QStringLiteral("All Files  (*.*) | *.*");
 // How long a page key's release waits for the press that would make it a repeat.
 constexpr std::chrono::milliseconds kRepeatPressWait{50};
+// How long the go-to entry shows a refused number in the highlight colours.
+constexpr std::chrono::milliseconds kGoToFlash{400};
 
 const QColor kLightGrey(192, 192, 192);
 const QColor kBlue(0, 0, 255);
@@ -77,6 +80,10 @@ frmMain::frmMain(AppState& state, Services& services)
     buildControls();
     setTabOrderChain();
     installKeyPreview();
+    goToFlash_.setSingleShot(true);
+    goToFlash_.setInterval(kGoToFlash);
+    connect(&goToFlash_, &QTimer::timeout, this,
+            [this] { platform::setTextBoxColors(txtGoTo, Qt::white, Qt::black); });
     pageStepTimer_.setSingleShot(true);
     pageStepTimer_.setInterval(kRepeatPressWait);
     connect(&pageStepTimer_, &QTimer::timeout, this, &frmMain::runPendingPageStep);
@@ -158,6 +165,7 @@ void frmMain::buildControls() {
     connect(cmdUp, &QPushButton::clicked, this, &frmMain::cmdUp_Click);
     connect(cmdDown, &QPushButton::clicked, this, &frmMain::cmdDown_Click);
     connect(cmdGoTo, &QPushButton::clicked, this, &frmMain::cmdGoTo_Click);
+    connect(txtGoTo, &QLineEdit::returnPressed, this, &frmMain::txtGoTo_KeyEnter);
     connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
     connect(cmdOpt, &QPushButton::clicked, this, &frmMain::cmdOpt_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
@@ -325,8 +333,7 @@ bool frmMain::selectPath(const QString& path) {
     }
     const std::int32_t size = checked.file->size;
     state_.fileSession = FileSession{path, size, checked.file->stamp};
-    lblFile->setText(state_.fileSession.FilePath);
-    platform::setPlainToolTip(lblFile, state_.fileSession.FilePath);
+    showFileName(state_.fileSession.FilePath);
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
@@ -354,6 +361,16 @@ bool frmMain::selectPath(const QString& path) {
     txtGoTo->setText(QStringLiteral("1"));
     cmdGoTo_Click();
     return true;
+}
+
+void frmMain::showFileName(const QString& path) {
+    // A path too long for the label loses its middle, marked "…", so that its
+    // start and the file's own name both show; the tooltip and what a screen
+    // reader says keep it whole.
+    lblFile->setText(
+        lblFile->fontMetrics().elidedText(path, Qt::ElideMiddle, lblFile->contentsRect().width()));
+    lblFile->setAccessibleName(path);
+    platform::setPlainToolTip(lblFile, path);
 }
 
 void frmMain::VScroll1_Scroll(int position) {
@@ -415,7 +432,7 @@ void frmMain::cmdGoTo_Click() {
     if (outcome.entry != txtGoTo->text())
         txtGoTo->setText(outcome.entry);
     if (!outcome.target) {
-        services_.prompts.beep();
+        refuseGoTo();
         return;
     }
     const std::int32_t n = *outcome.target;
@@ -425,6 +442,26 @@ void frmMain::cmdGoTo_Click() {
     else if (!pageShown_)
         VScroll1_Change(page); // the page is not on screen: read it again
     txtHex->setViewSelection(view::groupSelectionStart(n), 8);
+}
+
+void frmMain::refuseGoTo() {
+    // The beep is lost with the sound off: the entry shows it too, its text
+    // selected (typing replaces it) and its colours flashed.
+    services_.prompts.beep();
+    txtGoTo->selectAll();
+    const QPalette pal = txtGoTo->palette();
+    platform::setTextBoxColors(txtGoTo, pal.color(QPalette::Active, QPalette::Highlight),
+                               pal.color(QPalette::Active, QPalette::HighlightedText));
+    goToFlash_.start();
+}
+
+void frmMain::txtGoTo_KeyEnter() {
+    // Enter in the entry is a click of GoTo=>, and like the click it needs
+    // the button enabled.
+    if (cmdGoTo->isEnabled())
+        cmdGoTo_Click();
+    else
+        refuseGoTo();
 }
 
 void frmMain::txtHex_MouseMove(QPointF viewportPos) {
@@ -502,7 +539,11 @@ QString droppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return {};
     const QUrl url = data->urls().constFirst();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!url.isLocalFile())
+        return {};
+    // The name's bytes as the URL carries them, also where they are no valid UTF-8.
+    return platform::decodeFileName(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 } // namespace

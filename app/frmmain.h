@@ -66,6 +66,7 @@ class frmMain : public QWidget {
     void cmdUp_Click();
     void cmdDown_Click();
     void cmdGoTo_Click();
+    void txtGoTo_KeyEnter();
     void cmdPrint_Click();
     void cmdOpt_Click();
     void cmdExit_Click();
@@ -101,7 +102,9 @@ class frmMain : public QWidget {
     void pageKeyPressed(const QKeyEvent& key);
     void pageKeyReleased(const QKeyEvent& key);
     void runPendingPageStep();
+    void refuseGoTo();
     void setFittedText(QLabel* label, const QString& text);
+    void showFileName(const QString& path);
     void startSelection();
     bool selectPath(const QString& path);
     // A file named on the command line or dropped: selected without the dialog.
@@ -119,6 +122,7 @@ class frmMain : public QWidget {
     int pendingPageKey_ = 0;       // a page key released, its step not yet taken
     ulong pendingPageKeyTime_ = 0;
     QTimer pageStepTimer_;
+    QTimer goToFlash_;        // ends the flash of a refused go-to
     QString settingsRefusal_; // why the settings store was not used, reported at the load
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;

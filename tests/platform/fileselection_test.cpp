@@ -9,23 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-// A file the kernel offers as a regular file but that no one can open for
-// reading, or empty where there is none.
-QString writeOnlyKernelFile() {
-    for (const char* path :
-         {"/sys/class/zram-control/hot_remove", "/sys/bus/pci/rescan", "/sys/power/wakeup_count"}) {
-        struct stat st {};
-        if (::stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0444) == 0 &&
-            !QFile(QString::fromLatin1(path)).open(QIODevice::ReadOnly))
-            return QString::fromLatin1(path);
-    }
-    return {};
-}
-
-} // namespace
-
 TEST(FileSelectionTest, AFileThatPassesComesWithItsFirstBytes) {
     FixtureDir dir;
     for (int size : {0, 5, 160, 161, 1000}) {
