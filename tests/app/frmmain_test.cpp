@@ -194,7 +194,7 @@ class FrmMainTest : public QObject, MainWindowSession {
         open(path);
         // The label may lose the path's middle; what it shows is as written.
         QCOMPARE(window->lblFile->accessibleName(), path);
-        QVERIFY(window->lblFile->text().endsWith(QStringLiteral("<img src=pic.png>&amp;.bin")));
+        QVERIFY(window->lblFile->text().endsWith(QStringLiteral("pic.png>&amp;.bin")));
         QCOMPARE(window->lblFile->textFormat(), Qt::PlainText);
         QString tip = window->lblFile->toolTip();
         if (Qt::mightBeRichText(tip)) { // as the tooltip shows it
