@@ -112,6 +112,8 @@ void frmFind::Form_Load() {
     move(0, 0);
     if (!history::listedSlots(state_.searchHistory).empty()) {
         FillHistoryList();
+        // Typing replaces the last search's text rather than adding to it.
+        cbxString->lineEdit()->selectAll();
     } else {
         cbxString->setEditText(QString());
         optAscii->setChecked(true);
