@@ -21,15 +21,6 @@ QString errnoText(int err) {
     return text;
 }
 
-QChar firstSeparator(const QString& format, const QString& allowed, QChar fallback) {
-    for (QChar ch : format) {
-        if (ch.isLetter() || ch.isDigit() || ch.isSpace())
-            continue;
-        return allowed.contains(ch) ? ch : fallback;
-    }
-    return fallback;
-}
-
 std::int64_t preadAll(int fd, std::int64_t offset, char* buffer, std::int64_t length,
                       QString* error) {
     std::int64_t done = 0;
@@ -153,19 +144,17 @@ void ReadOnlyFile::close() {
     }
 }
 
-QString formatStamp(const QDateTime& when, const QLocale& locale) {
+QString formatStamp(const QDateTime& when) {
+    // Month, day, year: written with "/" and ":" in every locale, so that the
+    // order is recognised (a dotted 11.02.22 reads as the 11th of February).
     const QDateTime local = when.toLocalTime();
-    const QChar dateSep =
-        firstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/.-"), u'/');
-    const QChar timeSep =
-        firstSeparator(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":."), u':');
     const QDate d = local.date();
     const QTime t = local.time();
     const auto two = [](int v) {
         return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
     };
-    return two(d.month()) + dateSep + two(d.day()) + dateSep + two(d.year()) + QLatin1Char(' ') +
-           two(t.hour()) + timeSep + two(t.minute());
+    return two(d.month()) + QLatin1Char('/') + two(d.day()) + QLatin1Char('/') + two(d.year()) +
+           QLatin1Char(' ') + two(t.hour()) + QLatin1Char(':') + two(t.minute());
 }
 
 } // namespace platform
