@@ -70,11 +70,7 @@ frmMain::frmMain(AppState& state, Services& services)
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/tarvo.svg")));
     setFixedSize(platform::twipsSize(7215, 6480));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kLightGrey);
-    pal.setColor(QPalette::Button, kLightGrey);
-    pal.setColor(QPalette::WindowText, kBlue);
-    setPalette(pal);
+    setPalette(platform::fixedPalette(kLightGrey, kBlue));
     setAutoFillBackground(true);
     setCursor(Qt::ArrowCursor);
     buildControls();
