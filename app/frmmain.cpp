@@ -522,7 +522,7 @@ void frmMain::openDetailsOf(const QString& byteNumber) {
 
 void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
-        details_ = new frmExam(state_, this);
+        details_ = new frmExam(state_, this, services_.printer, services_.prompts);
         details_->setAttribute(Qt::WA_DeleteOnClose);
     }
     details_->ShowDetails(byteNumber);
@@ -568,9 +568,7 @@ void frmMain::dropEvent(QDropEvent* event) {
 }
 
 void frmMain::cmdPrint_Click() {
-    const QString problem = services_.printer.printImage(grab().toImage(), windowTitle());
-    if (!problem.isEmpty())
-        services_.prompts.critical(this, windowTitle(), problem);
+    platform::printWindow(this, services_.printer, services_.prompts);
 }
 
 void frmMain::cmdOpt_Click() {

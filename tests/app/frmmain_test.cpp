@@ -584,6 +584,25 @@ class FrmMainTest : public QObject, MainWindowSession {
         QCOMPARE(fakes->prompts.shown[0].text, QStringLiteral("No printer is available."));
     }
 
+    void theDetailsWindowPrintsAsPrintDoes() {
+        open(dir->file("d", countingBytes(400)));
+        window->lblByte->setText(QStringLiteral("5"));
+        state->DetailsArmed = true;
+        window->txtHex_DblClick();
+        frmExam* details = window->detailsWindow();
+        QVERIFY(details && QTest::qWaitForWindowExposed(details));
+        QTest::mouseClick(details->cmdPrint, Qt::LeftButton);
+        QCOMPARE(fakes->printer.printed.size(), size_t{1});
+        QCOMPARE(fakes->printer.printed[0].size(), details->size() * details->devicePixelRatio());
+        QVERIFY(fakes->prompts.shown.empty());
+        fakes->printer.failure = QStringLiteral("No printer is available.");
+        QTest::mouseClick(details->cmdPrint, Qt::LeftButton);
+        QCOMPARE(fakes->prompts.shown.size(), size_t{1});
+        QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(fakes->prompts.shown[0].title, details->windowTitle());
+        QCOMPARE(fakes->prompts.shown[0].text, QStringLiteral("No printer is available."));
+    }
+
     void theFirstActivationAloneOpensTheFileDialog() {
         // Showing the window activated it, which opened the dialog once.
         QCOMPARE(fakes->files.titles.size(), 1);
