@@ -363,8 +363,9 @@ void frmMain::showFileName(const QString& path) {
     // A path too long for the label loses its middle, marked "…", so that its
     // start and the file's own name both show; the tooltip and what a screen
     // reader says keep it whole.
-    lblFile->setText(
-        lblFile->fontMetrics().elidedText(path, Qt::ElideMiddle, lblFile->contentsRect().width()));
+    // Controls that would reorder the name show as their codes.
+    lblFile->setText(lblFile->fontMetrics().elidedText(
+        platform::shownInOrder(path), Qt::ElideMiddle, lblFile->contentsRect().width()));
     lblFile->setAccessibleName(path);
     platform::setPlainToolTip(lblFile, path);
 }

@@ -1,6 +1,7 @@
 #include "platform/fileselection.h"
 
 #include "platform/fileaccess.h"
+#include "platform/filenames.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace platform {
 namespace {
 
 QString readFailure(const QString& path, const QString& error) {
-    return QStringLiteral("The file \"%1\" could not be read: %2.").arg(path, error);
+    return QStringLiteral("The file \"%1\" could not be read: %2.").arg(shownInOrder(path), error);
 }
 
 // "no such file or directory" -> "No such file or directory".
@@ -35,7 +36,7 @@ FileCheck checkFileForBrowsing(const QString& path, int firstLength) {
         return {std::nullopt,
                 QStringLiteral("The file \"%1\" is too large to browse. TARVO shows files of up to "
                                "2,147,483,647 bytes.")
-                    .arg(path),
+                    .arg(shownInOrder(path)),
                 QStringLiteral("Too large: TARVO shows files of up to 2,147,483,647 bytes")};
     const auto size = static_cast<std::int32_t>(facts->size);
     const std::int64_t wanted = std::min<std::int64_t>(std::max(firstLength, 0), size);

@@ -2,6 +2,7 @@
 
 #include "core/page.h"
 #include "engine/bytechars.h"
+#include "platform/filenames.h"
 
 #include <QList>
 #include <algorithm>
@@ -87,7 +88,7 @@ QString withoutBlanksBetweenPairs(const QString& text) {
 QString noByteFor(char32_t c) {
     return QStringLiteral("The character \"%1\" (U+%2) stands for no byte and cannot be "
                           "searched for.")
-        .arg(QString::fromUcs4(&c, 1),
+        .arg(platform::shownInOrder(QString::fromUcs4(&c, 1)),
              QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper());
 }
 

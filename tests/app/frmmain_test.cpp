@@ -538,6 +538,14 @@ class FrmMainTest : public QObject, MainWindowSession {
         QCOMPARE(window->lblFile->accessibleName(), path);
         QVERIFY(window->lblFile->toolTip().contains(path));
         QCOMPARE(state->fileSession.FilePath, path);
+
+        // A control that would reorder the name shows as its code.
+        const QString disguised =
+            dir->file(QStringLiteral("photo\u202Egnp.exe"), countingBytes(10));
+        open(disguised);
+        QVERIFY2(window->lblFile->text().endsWith(QStringLiteral("<U+202E>gnp.exe")),
+                 qPrintable(window->lblFile->text()));
+        QCOMPARE(window->lblFile->accessibleName(), disguised);
     }
 
     void theGoToEntryTakesEnterAndShowsARefusal() {

@@ -86,6 +86,21 @@ TEST(FileSelectionTest, PagesAreReadWholeOrReportedWithTheFileAndTheReason) {
         gone.message.startsWith(QStringLiteral("The file \"%1\" could not be read: ").arg(path)));
 }
 
+TEST(FileNamesTest, OutsideTextIsShownInItsRealOrder) {
+    EXPECT_EQ(platform::shownInOrder(QStringLiteral("/tmp/plain name.bin")),
+              QStringLiteral("/tmp/plain name.bin"));
+    EXPECT_EQ(platform::shownInOrder(QStringLiteral("/tmp/photo\u202Egnp.exe")),
+              QStringLiteral("/tmp/photo<U+202E>gnp.exe"));
+    for (const char16_t c : {u'\u200E', u'\u200F', u'\u202A', u'\u202D', u'\u2066', u'\u2069'})
+        EXPECT_FALSE(platform::shownInOrder(QString(QChar(c))).contains(QChar(c)));
+    // Right-to-left letters keep their own order inside an isolate.
+    EXPECT_EQ(platform::shownInOrder(QStringLiteral("\u05D0\u05D1.bin")),
+              QStringLiteral("\u2068\u05D0\u05D1.bin\u2069"));
+    // Messages name such a file in its real order.
+    EXPECT_TRUE(platform::readPage(QStringLiteral("/nonexistent/a\u202Egnp.exe"), 1, 10, 160)
+                    .message.contains(QStringLiteral("a<U+202E>gnp.exe")));
+}
+
 TEST(FileNamesTest, NamesThatAreNoValidUtf8KeepTheirBytes) {
     const QByteArray names[] = {
         "plain.bin",

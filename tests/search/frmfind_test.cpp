@@ -249,6 +249,10 @@ class FrmFindTest : public QObject {
             << QStringLiteral("\u2591") << false << noByte(QStringLiteral("\u2591"), "2591");
         QTest::newRow("invisible character")
             << QStringLiteral("a\u200Bb") << false << noByte(QStringLiteral("\u200B"), "200B");
+        // A reordering control is named by its code: shown, it would turn
+        // the message around.
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("\u202Eabc") << false << noByte(QStringLiteral("<U+202E>"), "202E");
         QTest::newRow("length checked before the characters")
             << QString(101, QChar(0x4E2D)) << false << tooLong;
         // The length counts characters, not UTF-16 units.
