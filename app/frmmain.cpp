@@ -4,6 +4,7 @@
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
 #include "platform/controls.h"
+#include "platform/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
@@ -32,6 +33,8 @@ const QString kFileDialogTitle = QStringLiteral("Select File For TARVO Session")
 const QString kFileFilter = QStringLiteral("All Files  (*.*) | *.*");
 // How long a page key's release waits for the press that would make it a repeat.
 constexpr std::chrono::milliseconds kRepeatPressWait{50};
+// How long the go-to entry shows a refused number in the highlight colours.
+constexpr std::chrono::milliseconds kGoToFlash{400};
 
 const QColor kLightGrey(192, 192, 192);
 const QColor kBlue(0, 0, 255);
@@ -69,16 +72,16 @@ frmMain::frmMain(AppState& state, Services& services)
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/tarvo.svg")));
     setFixedSize(platform::twipsSize(7215, 6480));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kLightGrey);
-    pal.setColor(QPalette::Button, kLightGrey);
-    pal.setColor(QPalette::WindowText, kBlue);
-    setPalette(pal);
+    setPalette(platform::fixedPalette(kLightGrey, kBlue));
     setAutoFillBackground(true);
     setCursor(Qt::ArrowCursor);
     buildControls();
     setTabOrderChain();
     installKeyPreview();
+    goToFlash_.setSingleShot(true);
+    goToFlash_.setInterval(kGoToFlash);
+    connect(&goToFlash_, &QTimer::timeout, this,
+            [this] { platform::setTextBoxColors(txtGoTo, Qt::white, Qt::black); });
     pageStepTimer_.setSingleShot(true);
     pageStepTimer_.setInterval(kRepeatPressWait);
     connect(&pageStepTimer_, &QTimer::timeout, this, &frmMain::runPendingPageStep);
@@ -162,6 +165,7 @@ void frmMain::buildControls() {
     connect(cmdUp, &QPushButton::clicked, this, &frmMain::cmdUp_Click);
     connect(cmdDown, &QPushButton::clicked, this, &frmMain::cmdDown_Click);
     connect(cmdGoTo, &QPushButton::clicked, this, &frmMain::cmdGoTo_Click);
+    connect(txtGoTo, &QLineEdit::returnPressed, this, &frmMain::txtGoTo_KeyEnter);
     connect(cmdPrint, &QPushButton::clicked, this, &frmMain::cmdPrint_Click);
     connect(cmdOpt, &QPushButton::clicked, this, &frmMain::cmdOpt_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
@@ -368,8 +372,7 @@ bool frmMain::selectPath(const QString& path) {
     const ByteNumber size = checked.file->size;
     state_.fileSession = FileSession{path, size, checked.file->stamp};
     fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
-    lblFile->setText(state_.fileSession.FilePath);
-    platform::setPlainToolTip(lblFile, state_.fileSession.FilePath);
+    showFileName(state_.fileSession.FilePath);
     // The blank before the digits is kept on purpose, also for an empty file (" 0").
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
@@ -397,6 +400,17 @@ bool frmMain::selectPath(const QString& path) {
     txtGoTo->setText(QStringLiteral("1"));
     cmdGoTo_Click();
     return true;
+}
+
+void frmMain::showFileName(const QString& path) {
+    // A path too long for the label loses its middle, marked "…", so that its
+    // start and the file's own name both show; the tooltip and what a screen
+    // reader says keep it whole.
+    // Controls that would reorder the name show as their codes.
+    lblFile->setText(lblFile->fontMetrics().elidedText(
+        platform::shownInOrder(path), Qt::ElideMiddle, lblFile->contentsRect().width()));
+    lblFile->setAccessibleName(path);
+    platform::setPlainToolTip(lblFile, path);
 }
 
 void frmMain::VScroll1_Scroll(int position) {
@@ -547,7 +561,7 @@ void frmMain::cmdGoTo_Click() {
     if (outcome.entry != txtGoTo->text())
         txtGoTo->setText(outcome.entry);
     if (!outcome.target) {
-        services_.prompts.beep();
+        refuseGoTo();
         return;
     }
     const ByteNumber n = *outcome.target;
@@ -559,6 +573,26 @@ void frmMain::cmdGoTo_Click() {
     txtHex->setViewSelection(
         view::groupSelectionStart(n, view::PageLayout::forFileSize(state_.fileSession.FileSize)),
         8);
+}
+
+void frmMain::refuseGoTo() {
+    // The beep is lost with the sound off: the entry shows it too, its text
+    // selected (typing replaces it) and its colours flashed.
+    services_.prompts.beep();
+    txtGoTo->selectAll();
+    const QPalette pal = txtGoTo->palette();
+    platform::setTextBoxColors(txtGoTo, pal.color(QPalette::Active, QPalette::Highlight),
+                               pal.color(QPalette::Active, QPalette::HighlightedText));
+    goToFlash_.start();
+}
+
+void frmMain::txtGoTo_KeyEnter() {
+    // Enter in the entry is a click of GoTo=>, and like the click it needs
+    // the button enabled.
+    if (cmdGoTo->isEnabled())
+        cmdGoTo_Click();
+    else
+        refuseGoTo();
 }
 
 void frmMain::txtHex_MouseMove(QPointF viewportPos) {
@@ -623,7 +657,7 @@ void frmMain::openDetailsOf(const QString& byteNumber) {
 
 void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
-        details_ = new frmExam(state_, this);
+        details_ = new frmExam(state_, this, services_.printer, services_.prompts);
         details_->setAttribute(Qt::WA_DeleteOnClose);
         details_->Form_Load();
     }
@@ -637,7 +671,11 @@ QString droppedFile(const QMimeData* data) {
     if (!data || !data->hasUrls() || data->urls().size() != 1)
         return {};
     const QUrl url = data->urls().constFirst();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
+    if (!url.isLocalFile())
+        return {};
+    // The name's bytes as the URL carries them, also where they are no valid UTF-8.
+    return platform::decodeFileName(
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 } // namespace
@@ -666,9 +704,7 @@ void frmMain::dropEvent(QDropEvent* event) {
 }
 
 void frmMain::cmdPrint_Click() {
-    const QString problem = services_.printer.printImage(grab().toImage(), windowTitle());
-    if (!problem.isEmpty())
-        services_.prompts.critical(this, windowTitle(), problem);
+    platform::printWindow(this, services_.printer, services_.prompts);
 }
 
 void frmMain::cmdOpt_Click() {

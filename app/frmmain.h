@@ -76,6 +76,7 @@ class frmMain : public QWidget {
     void cmdUp_Click();
     void cmdDown_Click();
     void cmdGoTo_Click();
+    void txtGoTo_KeyEnter();
     void cmdPrint_Click();
     void cmdOpt_Click();
     void cmdExit_Click();
@@ -111,6 +112,7 @@ class frmMain : public QWidget {
     void pageKeyPressed(const QKeyEvent& key);
     void pageKeyReleased(const QKeyEvent& key);
     void runPendingPageStep();
+    void refuseGoTo();
     void setFittedText(QLabel* label, const QString& text);
     // The page change: the range label, PageStart and the page drawn.
     void changePage(ByteNumber pageIndex, std::optional<QByteArray> alreadyRead = std::nullopt);
@@ -122,6 +124,7 @@ class frmMain : public QWidget {
     // Widens the window and its wider labels for row headings of more than
     // ten digits; ten digits give the designed sizes.
     void fitToHeadingDigits(int digits);
+    void showFileName(const QString& path);
     void startSelection();
     bool selectPath(const QString& path);
     // A file named on the command line or dropped: selected without the dialog.
@@ -139,6 +142,7 @@ class frmMain : public QWidget {
     int pendingPageKey_ = 0;       // a page key released, its step not yet taken
     ulong pendingPageKeyTime_ = 0;
     QTimer pageStepTimer_;
+    QTimer goToFlash_;        // ends the flash of a refused go-to
     QString settingsRefusal_; // why the settings store was not used, reported at the load
     QPointer<frmExam> details_;
     QPointer<ProgressWindow> progress_;

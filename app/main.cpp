@@ -1,19 +1,25 @@
 #include "app/commandline.h"
 #include "app/frmmain.h"
 #include "core/appstate.h"
+#include "platform/filenames.h"
+#include "platform/fileselection.h"
+#include "platform/focusreturn.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     // The command line is read before anything needs a display, so that
     // --help and --version work without one.
+    // Arguments are kept as the bytes they are: a file name that is not valid
+    // in the locale's encoding still names its own file.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << platform::decodeFileName(QByteArray(argv[i]));
     const CommandLine commandLine =
         parseCommandLine(arguments, programVersion(), QDir::currentPath());
     switch (commandLine.action) {
@@ -28,8 +34,20 @@ int main(int argc, char* argv[]) {
         break;
     }
 
+    // A named file that cannot be shown is reported here; the window then
+    // opens the file dialog with its name, as before.
+    if (!commandLine.file.isEmpty()) {
+        const QString reason = platform::checkFileForBrowsing(commandLine.file, 0).reason;
+        if (!reason.isEmpty()) {
+            const QByteArray line = "tarvo: " + platform::encodeFileName(commandLine.givenFile) +
+                                    ": " + reason.toLocal8Bit() + "\n";
+            std::fputs(line.constData(), stderr);
+        }
+    }
+
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        !hasQtOption(commandLine.qtArguments, QStringLiteral("platform"))) {
         std::fputs("tarvo: no display: TARVO is a desktop program and needs DISPLAY or "
                    "WAYLAND_DISPLAY set.\n",
                    stderr);
@@ -40,11 +58,21 @@ int main(int argc, char* argv[]) {
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
 
-    // Qt sees only the program's name: every argument is ours, and a file
-    // named like one of Qt's own options stays a file name.
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Qt sees the program's name and its own options; the file is ours, so a
+    // file named like one of Qt's options (after "--") stays a file name.
+    std::vector<QByteArray> qtArgumentBytes{QByteArray(argv[0])};
+    for (const QString& argument : commandLine.qtArguments)
+        qtArgumentBytes.push_back(platform::encodeFileName(argument));
+    std::vector<char*> qtArgv;
+    for (QByteArray& bytes : qtArgumentBytes)
+        qtArgv.push_back(bytes.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgumentBytes.size());
+    QApplication app(qtArgc, qtArgv.data());
+    // The windows are drawn for Fusion unless the user asks for another style.
+    if (!hasQtOption(commandLine.qtArguments, QStringLiteral("style")))
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    platform::returnFocusAfterModalWindows(app);
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setDesktopFileName(QStringLiteral("tarvo"));
 

@@ -4,6 +4,7 @@
 #include "details/notations.h"
 #include "platform/controls.h"
 #include "platform/fonts.h"
+#include "platform/printing.h"
 #include "platform/twips.h"
 
 #include <QFontDatabase>
@@ -52,9 +53,10 @@ QFont detailsFont(Grid* grid) {
 
 } // namespace
 
-frmExam::frmExam(const OpenPage& state, QWidget* mainWindow)
+frmExam::frmExam(const OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
+                 platform::Prompts& prompts)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
-      mainWindow_(mainWindow) {
+      printer_(printer), prompts_(prompts), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmExam"));
     setWindowTitle(QStringLiteral("Tarvo Details ...")); // "Tarvo" kept as users know it
     setModal(false);
@@ -194,7 +196,10 @@ void frmExam::cmdExit_Click() {
     close();
 }
 
-void frmExam::cmdPrint_Click() {}
+void frmExam::cmdPrint_Click() {
+    // Printed as PRINT prints the main window.
+    platform::printWindow(this, printer_, prompts_);
+}
 
 void frmExam::keyPressEvent(QKeyEvent* event) {
     // No close box and no cancel button: Escape does not close this window.

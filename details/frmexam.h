@@ -9,13 +9,18 @@
 
 struct OpenPage;
 class QAction;
+namespace platform {
+class PrintService;
+class Prompts;
+} // namespace platform
 
 // The byte details window: one group of eight bytes in five notations,
 // modeless, at the right edge of the screen beside the main window.
 class frmExam : public QDialog {
     Q_OBJECT
   public:
-    frmExam(const OpenPage& state, QWidget* mainWindow);
+    frmExam(const OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
+            platform::Prompts& prompts);
 
     // Fills the window with the group of the byte numbered in byteLabel and
     // places it at the right edge of the screen.
@@ -50,6 +55,8 @@ class frmExam : public QDialog {
     void fitToLongNumbers(bool longNumbers);
 
     const OpenPage& state_;
+    platform::PrintService& printer_;
+    platform::Prompts& prompts_;
     QWidget* mainWindow_;
     QByteArray shownBytes_;
     bool atTop_ = false; // the last byte detailed lies past the page's 81st byte

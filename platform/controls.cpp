@@ -45,6 +45,32 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
     return b;
 }
 
+QPalette fixedPalette(const QColor& window, const QColor& windowText) {
+    const QColor black(0, 0, 0);
+    const QColor white(255, 255, 255);
+    const QColor greyed(128, 128, 128);
+    QPalette pal(black, window, window.lighter(150), window.darker(200), window.darker(150), black,
+                 white, white, window);
+    pal.setColor(QPalette::WindowText, windowText);
+    pal.setColor(QPalette::ButtonText, black);
+    pal.setColor(QPalette::Midlight, window.lighter(115));
+    pal.setColor(QPalette::Shadow, black);
+    pal.setColor(QPalette::AlternateBase, window.lighter(115));
+    pal.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    pal.setColor(QPalette::HighlightedText, white);
+    pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    pal.setColor(QPalette::ToolTipText, black);
+    pal.setColor(QPalette::PlaceholderText, greyed);
+    pal.setColor(QPalette::Link, QColor(0, 0, 255));
+    pal.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
+    // Disabled text is greyed: still readable, but fainter than enabled text.
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, greyed);
+    pal.setColor(QPalette::Disabled, QPalette::Base, window);
+    pal.setColor(QPalette::Disabled, QPalette::Highlight, greyed);
+    return pal;
+}
+
 void setTextBoxColors(QWidget* box, const QColor& background, const QColor& text) {
     QPalette pal = box->palette();
     pal.setColor(QPalette::Base, background);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QList>
+#include <QPalette>
 #include <QPushButton>
 #include <QRect>
 #include <QWidget>
@@ -39,6 +40,12 @@ class CommandButton : public QPushButton {
 // A command button with its name, caption, place in twips and font.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, QRect twips,
                     const QFont& font);
+
+// A window's palette when the window fixes its background and text colours:
+// every colour that has to contrast with them is fixed too (buttons, text
+// boxes, disabled text, the highlight, the bevel shades), so that its text
+// stays readable whatever the desktop's palette, a dark one included.
+[[nodiscard]] QPalette fixedPalette(const QColor& window, const QColor& windowText);
 
 // Gives a text box its background (Base) and text colours in every state,
 // with or without the focus and when disabled.

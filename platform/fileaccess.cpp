@@ -1,5 +1,7 @@
 #include "platform/fileaccess.h"
 
+#include "platform/filenames.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,15 +19,6 @@ QString errnoText(int err) {
     if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
         text[0] = text[0].toLower();
     return text;
-}
-
-QChar firstSeparator(const QString& format, const QString& allowed, QChar fallback) {
-    for (QChar ch : format) {
-        if (ch.isLetter() || ch.isDigit() || ch.isSpace())
-            continue;
-        return allowed.contains(ch) ? ch : fallback;
-    }
-    return fallback;
 }
 
 std::int64_t preadAll(int fd, std::int64_t offset, char* buffer, std::int64_t length,
@@ -57,7 +50,7 @@ std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
         return std::nullopt;
     }
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+    if (::stat(encodeFileName(path).constData(), &st) != 0) {
         if (error)
             *error = errnoText(errno);
         return std::nullopt;
@@ -74,7 +67,7 @@ std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
 }
 
 QString describeIfNotRegular(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = encodeFileName(path);
     struct stat own {};
     if (::lstat(name.constData(), &own) != 0)
         return {}; // nothing there
@@ -117,7 +110,7 @@ bool ReadOnlyFile::open(const QString& path, QString* error) {
     close();
     // O_NONBLOCK keeps a FIFO swapped in for the file from blocking the open.
     const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         if (error)
             *error = errnoText(errno);
@@ -151,19 +144,17 @@ void ReadOnlyFile::close() {
     }
 }
 
-QString formatStamp(const QDateTime& when, const QLocale& locale) {
+QString formatStamp(const QDateTime& when) {
+    // Month, day, year: written with "/" and ":" in every locale, so that the
+    // order is recognised (a dotted 11.02.22 reads as the 11th of February).
     const QDateTime local = when.toLocalTime();
-    const QChar dateSep =
-        firstSeparator(locale.dateFormat(QLocale::ShortFormat), QStringLiteral("/.-"), u'/');
-    const QChar timeSep =
-        firstSeparator(locale.timeFormat(QLocale::ShortFormat), QStringLiteral(":."), u':');
     const QDate d = local.date();
     const QTime t = local.time();
     const auto two = [](int v) {
         return QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
     };
-    return two(d.month()) + dateSep + two(d.day()) + dateSep + two(d.year()) + QLatin1Char(' ') +
-           two(t.hour()) + timeSep + two(t.minute());
+    return two(d.month()) + QLatin1Char('/') + two(d.day()) + QLatin1Char('/') + two(d.year()) +
+           QLatin1Char(' ') + two(t.hour()) + QLatin1Char(':') + two(t.minute());
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -59,8 +58,7 @@ class ReadOnlyFile {
 };
 
 // The two-digit year is kept on purpose: users know the stamp in this form.
-// "mm/dd/yy hh:nn" on the 24-hour clock, with the locale's date and time
-// separators where they are "/", "." or "-" (date) and ":" or "." (time).
-[[nodiscard]] QString formatStamp(const QDateTime& when, const QLocale& locale = QLocale::system());
+// "mm/dd/yy hh:nn" in local time on the 24-hour clock, in every locale.
+[[nodiscard]] QString formatStamp(const QDateTime& when);
 
 } // namespace platform

@@ -1,9 +1,14 @@
 #include "platform/filechooser.h"
 
+#include "platform/filenames.h"
+
 #include <QAbstractFileIconProvider>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMimeDatabase>
 
 namespace platform {
@@ -61,10 +66,16 @@ QString QtFileChooser::chooseFile(QWidget* parent, const QString& title, const Q
     };
     showAll();
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, showAll);
-    if (!fileName_.isEmpty())
+    if (!fileName_.isEmpty()) {
         dialog.selectFile(fileName_);
+        // In a folder that does not exist the dialog stays where it is and
+        // keeps only part of the name: the name field shows it whole.
+        if (!QFileInfo(fileName_).absoluteDir().exists())
+            if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                field->setText(fileName_);
+    }
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        fileName_ = dialog.selectedFiles().constFirst();
+        fileName_ = recoverFileName(dialog.selectedFiles().constFirst());
     return fileName_;
 }
 

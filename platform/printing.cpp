@@ -1,10 +1,19 @@
 #include "platform/printing.h"
 
+#include "platform/prompts.h"
+
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWidget>
 
 namespace platform {
+
+void printWindow(QWidget* window, PrintService& printer, Prompts& prompts) {
+    const QString problem = printer.printImage(window->grab().toImage(), window->windowTitle());
+    if (!problem.isEmpty())
+        prompts.critical(window, window->windowTitle(), problem);
+}
 
 QString QtPrintService::printImage(const QImage& image, const QString& documentName) {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();

@@ -3,6 +3,7 @@
 #include "core/page.h"
 #include "engine/bytechars.h"
 #include "engine/text_encoding.h"
+#include "platform/filenames.h"
 
 #include <QList>
 #include <algorithm>
@@ -76,12 +77,28 @@ bool isHexDigit(QChar c) {
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F');
 }
 
+// Hex digits as the program copies them, "0A 23": the blanks between whole
+// pairs go. A text with a blank inside a pair ("0 A23") is returned as it is,
+// and refused as before.
+QString withoutBlanksBetweenPairs(const QString& text) {
+    QString digits;
+    for (const QChar ch : text) {
+        if (ch != QLatin1Char(' ')) {
+            digits += ch;
+            continue;
+        }
+        if (digits.size() % 2 != 0)
+            return text;
+    }
+    return digits;
+}
+
 // The refusal of a character that no byte stands for names it twice: as
 // itself, and by its code, which shows also when it has no visible glyph.
 QString noByteFor(char32_t c) {
     return QStringLiteral("The character \"%1\" (U+%2) stands for no byte and cannot be "
                           "searched for.")
-        .arg(QString::fromUcs4(&c, 1),
+        .arg(platform::shownInOrder(QString::fromUcs4(&c, 1)),
              QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper());
 }
 
@@ -112,11 +129,12 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
 
     SearchCriteria c;
     if (hex) {
-        if (trimmed.size() % 2 != 0)
+        const QString digits = withoutBlanksBetweenPairs(trimmed);
+        if (digits.size() % 2 != 0)
             return kOddHex;
-        if (!std::all_of(trimmed.begin(), trimmed.end(), isHexDigit))
+        if (!std::all_of(digits.begin(), digits.end(), isHexDigit))
             return kBadHex;
-        c.SearchHexText = trimmed.toUpper();
+        c.SearchHexText = digits.toUpper();
         c.SearchPattern = QByteArray::fromHex(c.SearchHexText.toLatin1());
     } else {
         auto encoded = engine::encodeText(text, input.encoding, input.matchCase);

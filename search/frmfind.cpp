@@ -42,6 +42,8 @@ void frmFind::buildControls() {
         placed(new QLabel(QStringLiteral("Search String =>"), this), "Label1", 180, 300, 2040, 228);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1->setTextFormat(Qt::PlainText);
+    // The label's blue is fixed, so the dialog fixes the colours around it.
+    setPalette(platform::fixedPalette(QColor(240, 240, 240), Qt::black));
     QPalette blue = Label1->palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     Label1->setPalette(blue);
@@ -124,6 +126,8 @@ void frmFind::Form_Load() {
     move(0, 0);
     if (!history::listedSlots(state_.searchHistory).empty()) {
         FillHistoryList();
+        // Typing replaces the last search's text rather than adding to it.
+        cbxString->lineEdit()->selectAll();
     } else {
         cbxString->setEditText(QString());
         optAscii->setChecked(true);

@@ -1,5 +1,6 @@
 #include "search/progresswindow.h"
 
+#include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
@@ -31,9 +32,7 @@ ProgressWindow::ProgressWindow(QWidget* parent)
     setObjectName(QStringLiteral("progress"));
     setWindowTitle(QStringLiteral("Tarvo Search in Progress ...")); // "Tarvo" kept as users know it
     resize(platform::twipsSize(6690, 1260));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kLightGrey);
-    pal.setColor(QPalette::WindowText, Qt::black);
+    const QPalette pal = platform::fixedPalette(kLightGrey, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
 

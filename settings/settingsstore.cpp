@@ -5,12 +5,15 @@
 #include "platform/fileaccess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace settings {
 
@@ -213,7 +216,21 @@ bool SaveSettings(const AppState& state, QString* error) {
     // half-written file. Its status keeps only the first problem it met (a
     // damaged file read at the start hides a failed write), so the file's
     // writability is checked as well.
+    // The file is written anew, which would give it the default mode and the
+    // saver as owner: it keeps the ones it had.
+    const QByteArray name = QFile::encodeName(store.fileName());
+    struct stat before {};
+    const bool existed = ::stat(name.constData(), &before) == 0 && S_ISREG(before.st_mode);
     store.sync();
+    struct stat after {};
+    if (existed && ::stat(name.constData(), &after) == 0 && S_ISREG(after.st_mode)) {
+        if ((after.st_uid != before.st_uid || after.st_gid != before.st_gid) &&
+            ::chown(name.constData(), before.st_uid, before.st_gid) != 0) {
+            // Only root can give a file away; the mode is still put back.
+        }
+        if ((after.st_mode & 07777) != (before.st_mode & 07777))
+            (void)::chmod(name.constData(), before.st_mode & 07777);
+    }
     if (store.status() == QSettings::AccessError || !store.isWritable()) {
         if (error)
             *error = describeWriteFailure(store.fileName());

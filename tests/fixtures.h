@@ -104,3 +104,16 @@ inline QString linkableDevice(const QString& folder, const QString& name) {
         return {};
     return own;
 }
+
+// A file the kernel lists as a regular file but that no one can open for
+// reading, not even root (a write-only kernel setting), or empty where there
+// is none.
+inline QString writeOnlyKernelFile() {
+    for (const char* path : {"/sys/bus/pci/rescan", "/sys/class/zram-control/hot_remove"}) {
+        struct stat st {};
+        if (::stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0444) == 0 &&
+            !QFile(QString::fromLatin1(path)).open(QIODevice::ReadOnly))
+            return QString::fromLatin1(path);
+    }
+    return {};
+}

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <bitset>
+#include <algorithm>
 
 ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
@@ -167,16 +167,20 @@ std::optional<ByteNumber> ByteView::caretByte() const {
 }
 
 QByteArray ByteView::selectedBytes() const {
+    // The bytes from the one at the selection's start to the one at its end,
+    // in file order. A selection across rows also covers the digit lines of
+    // bytes between its ends in the text that the user did not point at.
     const QTextCursor cursor = textCursor();
-    std::bitset<256> covered;
-    for (int pos = cursor.selectionStart(); pos < cursor.selectionEnd(); ++pos)
-        if (const auto place = placeAt(pos))
-            covered.set(static_cast<std::size_t>(*place));
-    QByteArray bytes;
-    for (int place = 0; place < pageBytes_.size(); ++place)
-        if (covered.test(static_cast<std::size_t>(place)))
-            bytes.append(pageBytes_[place]);
-    return bytes;
+    std::optional<int> first;
+    std::optional<int> last;
+    for (int pos = cursor.selectionStart(); pos < cursor.selectionEnd() && !first; ++pos)
+        first = placeAt(pos);
+    for (int pos = cursor.selectionEnd() - 1; pos >= cursor.selectionStart() && !last; --pos)
+        last = placeAt(pos);
+    if (!first || !last)
+        return {};
+    const auto [from, to] = std::minmax(*first, *last);
+    return pageBytes_.mid(from, to - from + 1);
 }
 
 void ByteView::describeCaret() {

@@ -37,7 +37,8 @@ class ByteView : public QPlainTextEdit {
     // The byte at the caret (at the start of a selection), or none where the
     // caret stands on no byte of the file.
     [[nodiscard]] std::optional<ByteNumber> caretByte() const;
-    // The bytes whose characters or digits the selection covers, in file order.
+    // The bytes from the one whose character or digit the selection starts on
+    // to the one it ends on, in file order.
     [[nodiscard]] QByteArray selectedBytes() const;
     // The context menu's copies of the selected bytes: as hex pairs ("41 42
     // 0D 0A", also Ctrl+C), or as the characters the view shows for them.

@@ -3,6 +3,7 @@
 # print to standard output and exit 0; a usage error prints the usage line to
 # standard error and exits 2. Usage: command_line.sh PATH_TO_TARVO
 tarvo="$1"
+case "$tarvo" in /*) ;; *) tarvo="$PWD/$tarvo" ;; esac
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -19,13 +20,44 @@ run 0 --version
 [ ! -s "$out/stderr" ] || fail "--version wrote to standard error"
 run 0 -h
 head -n 1 "$out/stdout" | grep -qx 'Usage: tarvo \[options\] \[file\]' || fail "--help printed: $(cat "$out/stdout")"
-for args in "--bogus" "one two" "-platform xcb"; do
+for args in "--bogus" "-bogus" "one two" "-style"; do
   # shellcheck disable=SC2086
   run 2 $args
   [ ! -s "$out/stdout" ] || fail "tarvo $args wrote to standard output"
   grep -q '^Usage: tarvo \[options\] \[file\]$' "$out/stderr" || fail "tarvo $args gave no usage line"
 done
+run 2 -bogus
+grep -qx "tarvo: Unknown option 'bogus'." "$out/stderr" || fail "-bogus: $(cat "$out/stderr")"
 # A file but no display: the program says so and ends with status 1, as without a file.
 run 1 /bin/ls
 grep -q 'no display' "$out/stderr" || fail "no display message: $(cat "$out/stderr")"
+[ "$(wc -l <"$out/stderr")" = 1 ] || fail "a good file was reported: $(cat "$out/stderr")"
+# Qt's own options are Qt's: not refused.
+run 1 -style Fusion -reverse /bin/ls
+grep -q 'no display' "$out/stderr" || fail "-style: $(cat "$out/stderr")"
+
+# A named file that cannot be shown is reported on standard error by the
+# name as given, before anything needs a display.
+files="$out/files"
+mkdir "$files"
+mkfifo "$files/pipe"
+expect_reason() { # name reason
+  run 1 "$1"
+  grep -qxF "tarvo: $1: $2" "$out/stderr" || fail "tarvo $1 said: $(cat "$out/stderr")"
+}
+expect_reason /nonexistent/file.bin "No such file or directory"
+expect_reason "$files" "Is a folder, not a regular file"
+expect_reason "$files/pipe" "Is a named pipe (FIFO), not a regular file"
+# A name that is no valid UTF-8 names its own bytes, not the name with the
+# bytes replaced by U+FFFD.
+bad=$(printf 'bad\377\376.bin')
+printf 'other' >"$files/$(printf 'bad\357\277\275\357\277\275.bin')"
+(cd "$files" && export LC_ALL=C.UTF-8 && run 1 "$bad") || exit 1
+grep -qxF "tarvo: $bad: No such file or directory" "$out/stderr" || fail "bad name: $(cat "$out/stderr")"
+printf 'bytes' >"$files/$bad"
+(cd "$files" && export LC_ALL=C.UTF-8 && run 1 "$bad") || exit 1
+[ "$(wc -l <"$out/stderr")" = 1 ] || fail "the bad name was not found: $(cat "$out/stderr")"
+# After "--" a name like an option is a file.
+(cd "$files" && run 1 -- -style) || exit 1
+grep -qxF "tarvo: -style: No such file or directory" "$out/stderr" || fail "-- -style: $(cat "$out/stderr")"
 echo "OK"

@@ -32,7 +32,13 @@ TEST(CommandLineTest, ActionsAndFiles) {
         {{"--help"}, Action::Help, {}},
         {{"-h", "file"}, Action::Help, {}},
         {{"--bogus"}, Action::UsageError, {}},
-        {{"-platform", "xcb"}, Action::UsageError, {}},
+        // Qt's own options are Qt's: they leave the file alone.
+        {{"-platform", "xcb"}, Action::Run, {}},
+        {{"-style", "Fusion", "data.bin"}, Action::Run, "/home/u/work/data.bin"},
+        {{"--reverse", "-style=Fusion", "-v"}, Action::Version, {}},
+        {{"--", "-style"}, Action::Run, "/home/u/work/-style"},
+        {{"-style"}, Action::UsageError, {}}, // its value is missing
+        {{"-bogus"}, Action::UsageError, {}},
         {{"a", "b"}, Action::UsageError, {}},
         {{""}, Action::UsageError, {}},
     };
@@ -56,6 +62,22 @@ TEST(CommandLineTest, WhatIsPrinted) {
         EXPECT_TRUE(out.contains(QStringLiteral("\nUsage: tarvo [options] [file]\n")))
             << out.toStdString();
     }
+}
+
+TEST(CommandLineTest, QtOptionsGoToQtWithTheirValues) {
+    const CommandLine cl =
+        parse({"-style", "Fusion", "x", "--reverse", "-stylesheet=a.qss", "-platform", "xcb"});
+    EXPECT_EQ(cl.file, QStringLiteral("/home/u/work/x"));
+    EXPECT_EQ(cl.givenFile, QStringLiteral("x"));
+    EXPECT_EQ(cl.qtArguments, (QStringList{"-style", "Fusion", "--reverse", "-stylesheet=a.qss",
+                                           "-platform", "xcb"}));
+    EXPECT_TRUE(hasQtOption(cl.qtArguments, QStringLiteral("style")));
+    EXPECT_TRUE(hasQtOption(cl.qtArguments, QStringLiteral("stylesheet")));
+    EXPECT_FALSE(hasQtOption(cl.qtArguments, QStringLiteral("title")));
+    // A word after one dash is one option, named as the user wrote it.
+    EXPECT_TRUE(
+        parse({"-bogus"}).output.startsWith(QStringLiteral("tarvo: Unknown option 'bogus'.\n")))
+        << parse({"-bogus"}).output.toStdString();
 }
 
 TEST(CommandLineTest, QtPlatformForTheSession) {

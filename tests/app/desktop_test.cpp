@@ -135,15 +135,41 @@ class DesktopTest : public QObject, MainWindowSession {
         QCOMPARE(window->txtHex->contextMenuPolicy(), Qt::ActionsContextMenu);
 
         // A selection from byte 398 on through the digit lines of the last,
-        // short row copies each byte whose character or digits it covers once,
-        // in file order, and nothing past the file's end.
+        // short row copies the bytes from 398 to the last one it touches, and
+        // nothing past the file's end.
         window->VScroll1->setValue(2); // 321-400: two full rows and a row of 16
         QTextCursor c = window->txtHex->textCursor();
         c.setPosition(window->txtHex->document()->findBlockByNumber(8).position() + 30);
         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         window->txtHex->setTextCursor(c);
         QTest::keyClick(window->txtHex, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboard(), QString::fromLatin1(bytes.mid(384).toHex(' ').toUpper()));
+        QCOMPARE(clipboard(), QString::fromLatin1(bytes.mid(397).toHex(' ').toUpper()));
+    }
+
+    void aDragAcrossRowsCopiesTheBytesFromItsStartToItsEnd() {
+        QVERIFY(startSession(dir->file(QStringLiteral("drag"), countingBytes(400))));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        ByteView* view = window->txtHex;
+        // The left edge of byte 24's character (row 1) to the right edge of
+        // byte 36's (row 2), dragged with the mouse.
+        const auto cell = [view](int line, int column) {
+            QTextCursor c(view->document()->findBlockByNumber(line));
+            c.setPosition(c.position() + column);
+            return view->cursorRect(c);
+        };
+        const QRect from = cell(0, 16 + 9 * 2 + 7);
+        const QRect to = cell(4, 16 + 3);
+        const QPoint start(from.left() + 1, from.center().y());
+        const QPoint end(to.left() + state->CharWidth - 1, to.center().y());
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(view->viewport(), (start + end) / 2);
+        QTest::mouseMove(view->viewport(), end);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, end);
+        QVERIFY(view->textCursor().hasSelection());
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboard(), QString::fromLatin1(countingBytes(36).mid(23).toHex(' ').toUpper()));
+        view->actCopyText->trigger();
+        QCOMPARE(clipboard().size(), 13);
     }
 
     void theDescriptionNamesTheByteAtTheCaret() {

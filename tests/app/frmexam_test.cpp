@@ -266,7 +266,8 @@ class FrmExamTest : public QObject, MainWindowSession {
         QTest::mouseClick(d->cmdPrint, Qt::LeftButton);
         QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(d && d->isVisible());
-        QVERIFY(fakes->printer.printed.empty());
+        // &Print prints the window, as PRINT prints the main window.
+        QCOMPARE(fakes->printer.printed.size(), size_t{1});
         QVERIFY(fakes->prompts.shown.empty());
         QTest::mouseClick(d->cmdExit, Qt::LeftButton);
         QTRY_VERIFY(!d);

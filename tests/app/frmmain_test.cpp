@@ -192,7 +192,9 @@ class FrmMainTest : public QObject, MainWindowSession {
         const QString path = dir->file("<b>bold<b> <img src=pic.png>&amp;.bin", countingBytes(10));
         dir->file("pic.png", QByteArray("\x89PNG\r\n\x1a\n", 8));
         open(path);
-        QCOMPARE(window->lblFile->text(), path);
+        // The label may lose the path's middle; what it shows is as written.
+        QCOMPARE(window->lblFile->accessibleName(), path);
+        QVERIFY(window->lblFile->text().endsWith(QStringLiteral("pic.png>&amp;.bin")));
         QCOMPARE(window->lblFile->textFormat(), Qt::PlainText);
         QString tip = window->lblFile->toolTip();
         if (Qt::mightBeRichText(tip)) { // as the tooltip shows it
@@ -534,6 +536,79 @@ class FrmMainTest : public QObject, MainWindowSession {
         QVERIFY(window->txtHex->viewText().isEmpty());
     }
 
+    void aFileWhoseFirstPageCannotBeReadIsReportedAndTheViewKept() {
+        const QString unreadable = writeOnlyKernelFile();
+        if (unreadable.isEmpty())
+            QSKIP("no regular file here that cannot be read");
+        open(dir->file("good", countingBytes(400)));
+        window->cmdDown_Click();
+        const QStringList before = snapshot();
+        open(unreadable);
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(fakes->prompts.shown.size(), size_t{1});
+        QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(fakes->prompts.shown[0].text,
+                 QStringLiteral("The file \"%1\" could not be read: permission denied.")
+                     .arg(unreadable));
+    }
+
+    void aLongPathLosesItsMiddleInTheLabelOnly() {
+        const QString path =
+            dir->file(QStringLiteral("a-folder-of-libraries-") + QString(40, QLatin1Char('x')) +
+                          QStringLiteral("-libQt6Core.so.6.4.2"),
+                      countingBytes(10));
+        open(path);
+        const QString shown = window->lblFile->text();
+        QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(path.left(8)), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("so.6.4.2")), qPrintable(shown));
+        QVERIFY(window->lblFile->fontMetrics().horizontalAdvance(shown) <=
+                window->lblFile->contentsRect().width());
+        QCOMPARE(window->lblFile->accessibleName(), path);
+        QVERIFY(window->lblFile->toolTip().contains(path));
+        QCOMPARE(state->fileSession.FilePath, path);
+
+        // A control that would reorder the name shows as its code.
+        const QString disguised =
+            dir->file(QStringLiteral("photo\u202Egnp.exe"), countingBytes(10));
+        open(disguised);
+        QVERIFY2(window->lblFile->text().endsWith(QStringLiteral("<U+202E>gnp.exe")),
+                 qPrintable(window->lblFile->text()));
+        QCOMPARE(window->lblFile->accessibleName(), disguised);
+    }
+
+    void theGoToEntryTakesEnterAndShowsARefusal() {
+        open(dir->file("g", countingBytes(800)));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::mouseClick(window->txtGoTo, Qt::LeftButton);
+        QTest::keyClick(window->txtGoTo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->txtGoTo, QStringLiteral("500"));
+        QTest::keyClick(window->txtGoTo, Qt::Key_Return);
+        QCOMPARE(window->lblRange->text(), QStringLiteral("481-640"));
+        QCOMPARE(fakes->prompts.beeps, 0);
+        const QColor base = window->txtGoTo->palette().color(QPalette::Base);
+
+        // A number past the end: the beep, and the entry shows it too.
+        QTest::keyClick(window->txtGoTo, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(window->txtGoTo, QStringLiteral("9999"));
+        QTest::keyClick(window->txtGoTo, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(fakes->prompts.beeps, 1);
+        QCOMPARE(window->lblRange->text(), QStringLiteral("481-640"));
+        QCOMPARE(window->txtGoTo->selectedText(), window->txtGoTo->text());
+        QVERIFY(window->txtGoTo->palette().color(QPalette::Base) != base);
+        QTRY_COMPARE(window->txtGoTo->palette().color(QPalette::Base), base);
+        // Typing replaces the refused number.
+        QTest::keyClicks(window->txtGoTo, QStringLiteral("161"));
+        QTest::mouseClick(window->cmdGoTo, Qt::LeftButton);
+        QCOMPARE(window->txtGoTo->text(), QStringLiteral("161"));
+        QCOMPARE(window->lblRange->text(), QStringLiteral("161-320"));
+        QCOMPARE(fakes->prompts.beeps, 1);
+        // The window still has no default button.
+        for (auto* b : window->findChildren<QPushButton*>())
+            QVERIFY(!b->isDefault());
+    }
+
     void printHandsTheWindowImageOrReportsTheFailure() {
         window->cmdPrint_Click();
         QCOMPARE(fakes->printer.printed.size(), size_t{1});
@@ -543,6 +618,25 @@ class FrmMainTest : public QObject, MainWindowSession {
         window->cmdPrint_Click();
         QCOMPARE(fakes->prompts.shown.size(), size_t{1});
         QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(fakes->prompts.shown[0].text, QStringLiteral("No printer is available."));
+    }
+
+    void theDetailsWindowPrintsAsPrintDoes() {
+        open(dir->file("d", countingBytes(400)));
+        window->lblByte->setText(QStringLiteral("5"));
+        state->DetailsArmed = true;
+        window->txtHex_DblClick();
+        frmExam* details = window->detailsWindow();
+        QVERIFY(details && QTest::qWaitForWindowExposed(details));
+        QTest::mouseClick(details->cmdPrint, Qt::LeftButton);
+        QCOMPARE(fakes->printer.printed.size(), size_t{1});
+        QCOMPARE(fakes->printer.printed[0].size(), details->size() * details->devicePixelRatio());
+        QVERIFY(fakes->prompts.shown.empty());
+        fakes->printer.failure = QStringLiteral("No printer is available.");
+        QTest::mouseClick(details->cmdPrint, Qt::LeftButton);
+        QCOMPARE(fakes->prompts.shown.size(), size_t{1});
+        QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(fakes->prompts.shown[0].title, details->windowTitle());
         QCOMPARE(fakes->prompts.shown[0].text, QStringLiteral("No printer is available."));
     }
 

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -44,6 +45,23 @@ template <typename D> void whenShown(std::function<void(D*)> inspect) {
 class DialogsTest : public QObject {
     Q_OBJECT
   private slots:
+    void theFileDialogKeepsAWholeNameInAFolderThatDoesNotExist() {
+        const QString given = QStringLiteral("/nonexistent-tarvo-folder/file.bin");
+        QString shown;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(field);
+            shown = field->text();
+            QTest::keyClick(field, Qt::Key_Return);
+        });
+        platform::QtFileChooser chooser;
+        chooser.setFileName(given);
+        const QString chosen =
+            chooser.chooseFile(nullptr, QStringLiteral("Select File For TARVO Session"),
+                               QStringLiteral("All Files  (*.*) | *.*"));
+        QCOMPARE(shown, given);
+        QCOMPARE(chosen, given);
+    }
     void messagesShowTheirTextAsWritten_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text"); // %1: the path of an image file

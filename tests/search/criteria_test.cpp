@@ -104,7 +104,8 @@ TEST(Criteria, RefusedInputGivesTheFirstFailingCheck) {
     } cases[] = {
         {QStringLiteral("  "), Mode::Hex, "Please enter a search string."},
         {QString(101, QLatin1Char('0')), Mode::Hex, "Search argument must be 100 bytes or less."},
-        {QStringLiteral("0D 0A"), Mode::Hex, "Must enter even # of characters for HEX search."},
+        // A blank inside a pair (blanks between whole pairs are taken).
+        {QStringLiteral("0 D0A"), Mode::Hex, "Must enter even # of characters for HEX search."},
         {QStringLiteral("0g"), Mode::Hex, "Invalid hex string."},
         {QStringLiteral("\u4E2D"), Mode::Hex, "Must enter even # of characters for HEX search."},
         {QStringLiteral("a\u4E2D"), Mode::Text,

@@ -232,8 +232,10 @@ class FrmFindTest : public QObject {
         QTest::newRow("101 HEX with trailing blank")
             << QString(100, QLatin1Char('0')) + QLatin1Char(' ') << true << tooLong;
         QTest::newRow("101 HEX odd") << QString(101, QLatin1Char('0')) << true << tooLong;
-        QTest::newRow("0D 0A") << QStringLiteral("0D 0A") << true << odd;
-        QTest::newRow("0D  0A") << QStringLiteral("0D  0A") << true << bad;
+        // A blank inside a pair: refused as before.
+        QTest::newRow("0 A23") << QStringLiteral("0 A23") << true << odd;
+        QTest::newRow("0 D 0A") << QStringLiteral("0 D 0A") << true << bad;
+        QTest::newRow("0D 0") << QStringLiteral("0D 0") << true << odd;
         QTest::newRow("0g") << QStringLiteral("0g") << true << bad;
         // Text that no byte stands for: refused after the checks above, the
         // character named as itself and by its code.
@@ -248,6 +250,10 @@ class FrmFindTest : public QObject {
             << QStringLiteral("\u2591") << false << noByte(QStringLiteral("\u2591"), "2591");
         QTest::newRow("invisible character")
             << QStringLiteral("a\u200Bb") << false << noByte(QStringLiteral("\u200B"), "200B");
+        // A reordering control is named by its code: shown, it would turn
+        // the message around.
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("\u202Eabc") << false << noByte(QStringLiteral("<U+202E>"), "202E");
         QTest::newRow("length checked before the characters")
             << QString(101, QChar(0x4E2D)) << false << tooLong;
         // The length counts characters, not UTF-16 units.
@@ -302,6 +308,10 @@ class FrmFindTest : public QObject {
         QTest::newRow("hex trimmed, upper-cased")
             << QStringLiteral(" 0d0a ") << true << true << QByteArray("\r\n")
             << QStringLiteral("0D0A") << true << QStringLiteral("0D0A");
+        // As the program copies bytes: blanks between whole pairs.
+        QTest::newRow("hex pairs with blanks")
+            << QStringLiteral("0d 0A  41 ") << true << false << QByteArray("\r\nA")
+            << QStringLiteral("0D0A41") << true << QStringLiteral("0D0A41");
         QTest::newRow("hex zero byte")
             << QStringLiteral("00") << true << false << QByteArray(1, '\0') << QStringLiteral("00")
             << true << QStringLiteral("00");
@@ -602,6 +612,11 @@ class FrmFindTest : public QObject {
         QCOMPARE(listTexts(d.cbxString),
                  (QStringList{QStringLiteral("0D0A"), QStringLiteral("Text"), "odd"}));
         QCOMPARE(d.cbxString->currentText(), QStringLiteral("0D0A"));
+        // The last text is selected: typing replaces it.
+        QVERIFY(d.cbxString->lineEdit()->hasFocus());
+        QCOMPARE(d.cbxString->lineEdit()->selectedText(), QStringLiteral("0D0A"));
+        QTest::keyClicks(d.cbxString->lineEdit(), QStringLiteral("41"));
+        QCOMPARE(d.cbxString->currentText(), QStringLiteral("41"));
         QVERIFY(d.optHex->isChecked());
         QVERIFY(!d.chkCase->isEnabled());
         QVERIFY(d.optCurUp->isChecked());

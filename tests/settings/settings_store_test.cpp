@@ -330,6 +330,25 @@ TEST_F(StoreTest, UnwritableStoreFailsTheSaveWithAReason) {
     EXPECT_TRUE(error.contains(iniPath())) << error.toStdString();
 }
 
+TEST_F(StoreTest, SavingKeepsTheFilesMode) {
+    AppState state;
+    load(state);
+    const QByteArray name = QFile::encodeName(iniPath());
+    // A read-only file can be saved over by root only.
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0444}}) {
+        if ((mode & 0200) == 0 && ::geteuid() != 0)
+            continue;
+        ASSERT_EQ(::chmod(name.constData(), mode), 0);
+        state.searchHistory[0] = entry("A", "TD", "N", "N", QString::number(mode, 8));
+        QString error;
+        EXPECT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(name.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+    }
+}
+
 // Anything but a regular file in place of the store: reading a FIFO would
 // wait for ever and reading /dev/zero would never end, and a write would
 // replace the node. A whole session in a child process (which would hang

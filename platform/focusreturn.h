@@ -1,0 +1,13 @@
+#pragma once
+
+class QApplication;
+
+namespace platform {
+
+// When a modal window (a dialog or a message box) closes, the window that
+// opened it is activated again, so that the keyboard goes back to it: without
+// a window manager nothing else would give it the focus, and a window manager
+// may give it to a window that is about to go too.
+void returnFocusAfterModalWindows(QApplication& app);
+
+} // namespace platform
