@@ -48,10 +48,15 @@ for name in "${targets[@]}"; do
   cp -n "$root/fuzz/corpus/$name/"* "$corpus/" 2>/dev/null || true
   log="$build/fuzz-$name.log"
   echo "== $name: ${seconds}s"
+  # QSettings keeps every settings file it has read in a cache of its own,
+  # so each input leaves memory behind by design, and a leak search after
+  # every input would take most of the time.
+  extra=()
+  if [ "$name" = settings_store ]; then extra=(-detect_leaks=0); fi
   status=0
   TMPDIR="$tmp" "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=20 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" \
-    "$corpus" >"$log" 2>&1 || status=$?
+    "${extra[@]}" "$corpus" >"$log" 2>&1 || status=$?
   # The last status line: "#123 DONE cov: 45 ft: 67 corp: 8/90b lim: ... exec/s: 1000 ..."
   line="$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
