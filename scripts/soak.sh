@@ -19,5 +19,8 @@ fi
 cmake --build "$build" --target tarvo
 # Sanitizer builds are slow: every wait of the walk is stretched.
 export TARVO_E2E_TIMEOUT_SCALE="${TARVO_E2E_TIMEOUT_SCALE:-3}"
-exec dbus-run-session -- python3 "$root/tests/e2e/soak.py" "$build/tarvo" --steps "$steps" \
-  "${seed_args[@]}"
+# The system's python, which has the accessibility bindings, in a private
+# session and accessibility bus.
+export PYTHONDONTWRITEBYTECODE=1
+exec bash "$root/tests/e2e/private_session.sh" /usr/bin/python3 "$root/tests/e2e/soak.py" \
+  "$build/tarvo" --steps "$steps" "${seed_args[@]}"

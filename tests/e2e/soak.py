@@ -33,6 +33,7 @@ class Files:
 
     def __init__(self, folder):
         self.folder = folder
+        os.makedirs(folder)
         self.path = {name: os.path.join(folder, name) for name in (
             "empty.bin", "one.bin", "b161.bin", "text.bin", "big.bin", "fifo", "deleted.bin",
             "shrunk.bin", "sparse.bin")}
@@ -92,8 +93,11 @@ class Walk:
 
     # ---- windows other than the main one ----
     def others(self):
+        """Every window showing but the main one; message boxes carry the
+        main window's caption too."""
         return [w for w in self.t.windows()
-                if w is not None and self.t.showing(w) and w.name != MAIN]
+                if w is not None and self.t.showing(w)
+                and (w.name != MAIN or w.getRoleName() in ("dialog", "alert"))]
 
     def dismiss(self, window):
         """Closes a dialog or message box the way its user would."""
@@ -128,6 +132,8 @@ class Walk:
                 return
             if time.monotonic() > deadline:
                 raise Failure("windows stay open: " + ", ".join(repr(w.name) for w in others))
+            # Message boxes first: they are modal over the window that asked.
+            others.sort(key=lambda w: w.getRoleName() != "alert")
             for w in others:
                 if w.name != PROGRESS:
                     try:
@@ -331,6 +337,11 @@ class Walk:
         self.t.type("never there")
         self.t.key("alt+o")
         time.sleep(self.rng.uniform(0, 0.5))
+        if self.rng.random() < 0.3:
+            # Or the search is cancelled while it runs.
+            if self.enabled("Cancel"):
+                self.t.click_on(self.buttons["Cancel"])
+            return "search cancelled"
         os.truncate(path, self.rng.choice([0, 1, 500, 100_000]))
         return "search while the file shrinks"
 
@@ -342,10 +353,11 @@ class Walk:
         actions = [k for k, w in kinds for _ in range(w)]
         for n in range(1, steps + 1):
             action = self.rng.choice(actions)
+            log(f"step {n}: {action.__name__}")
             what = action()
             self.settle()
             self.check()
-            log(f"step {n}: {what}")
+            log(f"step {n} done: {what}")
 
 
 def main(binary, workdir, args):
