@@ -159,6 +159,10 @@ class Walk:
             text = t.text(m.txtHex)
             if size is None:
                 return rng == "" and self.state_ok(None)
+            if rng == "" or text == "":
+                # A page that could not be read (the file was deleted or cut
+                # short) is not shown, and no range claims one.
+                return rng == "" and text == "" and self.state_ok(size)
             first, last = (int(v) for v in rng.split("-"))
             froms = re.findall(r"From (\d{10}) ", text)
             tos = re.findall(r"To (\d{10}) ", text)
