@@ -110,6 +110,9 @@ class Walk:
             button = t.find(window, role="push button", name="EXIT")
         elif name == DETAILS:
             button = t.find(window, role="push button", name="Close")
+        elif name.startswith("Tarvo: Select"):
+            self.close_by_key(name, "Escape")
+            return
         else:
             # A message box or a question: any of its buttons.
             buttons = [b for b in t.find_all(window, lambda a: a.getRoleName() == "push button")
@@ -118,9 +121,12 @@ class Walk:
         if button is not None:
             t.click_on(button)
         else:
-            t.xdo("search", "--onlyvisible", "--name", "^" + re.escape(name) + "$",
-                  "windowfocus")
-            t.key("Escape")
+            self.close_by_key(name, "Escape")
+
+    def close_by_key(self, caption, key):
+        self.t.xdo("search", "--onlyvisible", "--name", "^" + re.escape(caption) + "$",
+                   "windowfocus")
+        self.t.key(key)
 
     def settle(self):
         """Waits for a search to end and closes every window the step left open."""
@@ -286,16 +292,11 @@ class Walk:
         choice = self.rng.choice(["BACKROUND", "TEXT", "SAVE", "EXIT"])
         t.click_on(t.get(options, choice, role="push button", name=choice))
         if choice in ("BACKROUND", "TEXT"):
-            # The colour dialog: a basic colour, or Escape.
-            time.sleep(0.5 * harness.SCALE)
-            dialogs = [w for w in self.others() if w.name.startswith("Tarvo: Select")]
-            if dialogs and self.rng.random() < 0.7:
-                ok = t.find(dialogs[0], role="push button", name="OK")
-                cells = t.find_all(dialogs[0], lambda a: a.getRoleName() == "table cell")
-                if cells:
-                    t.click_on(self.rng.choice(cells))
-                if ok is not None:
-                    t.click_on(ok)
+            # The colour dialog, left by the keyboard: Enter takes the colour
+            # it offers, Escape keeps the old one.
+            chooser = wait_for("the colour dialog", lambda: [
+                w for w in self.others() if w.name.startswith("Tarvo: Select")])
+            self.close_by_key(chooser[0].name, self.rng.choice(["Return", "Escape"]))
 
     def step_details(self):
         t, m = self.t, self.m
