@@ -165,6 +165,9 @@ class Walk:
             text = t.text(m.txtHex)
             if size is None:
                 return rng == "" and self.state_ok(None)
+            if size == 0:
+                # An empty file: the range of its one page, "1-0", and no rows.
+                return rng == "1-0" and text == "" and self.state_ok(size)
             if rng == "" or text == "":
                 # A page that could not be read (the file was deleted or cut
                 # short) is not shown, and no range claims one.
