@@ -201,7 +201,14 @@ class Walk:
 
     # ---- the steps ----
     def focus_main(self):
-        self.t.focus(MAIN)
+        try:
+            self.t.focus(MAIN)
+        except Failure:
+            # Once more after whatever window came up late has been closed.
+            log("the main window did not take the focus; windows:",
+                [(w.name, w.getRoleName()) for w in self.t.windows() if w is not None])
+            self.settle()
+            self.t.focus(MAIN)
 
     def step_button(self):
         caption = self.rng.choice(["DOWN", "UP", "PRINT", "GoTo=>", "FIND NEXT", "Options"])
