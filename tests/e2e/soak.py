@@ -131,11 +131,23 @@ class Walk:
     def settle(self):
         """Waits for a search to end and closes every window the step left open."""
         deadline = time.monotonic() + 120 * harness.SCALE
+        quiet = 0
         while True:
             others = self.others()
             running = any(w.name == PROGRESS for w in others)
+            # A search's progress window comes up a moment after the
+            # criteria dialog closes: quiet means no other window and no
+            # search running, twice in a row.
+            if not others and not self.enabled("Cancel"):
+                quiet += 1
+                if quiet == 2:
+                    return
+                time.sleep(0.3)
+                continue
+            quiet = 0
             if not others:
-                return
+                time.sleep(0.1)
+                continue
             if time.monotonic() > deadline:
                 raise Failure("windows stay open: " + ", ".join(repr(w.name) for w in others))
             # Message boxes first: they are modal over the window that asked.
