@@ -94,10 +94,18 @@ class Walk:
     # ---- windows other than the main one ----
     def others(self):
         """Every window showing but the main one; message boxes carry the
-        main window's caption too."""
-        return [w for w in self.t.windows()
-                if w is not None and self.t.showing(w)
-                and (w.name != MAIN or w.getRoleName() in ("dialog", "alert"))]
+        main window's caption too. A window that goes away while it is read
+        is left out."""
+        found = []
+        for w in self.t.windows():
+            try:
+                if (w is not None and self.t.showing(w)
+                        and (w.name != MAIN or w.getRoleName() in ("dialog", "alert"))):
+                    found.append((w.getRoleName() != "alert", w))
+            except Exception:
+                continue
+        # Message boxes first: they are modal over the window that asked.
+        return [w for _, w in sorted(found, key=lambda pair: pair[0])]
 
     def dismiss(self, window):
         """Closes a dialog or message box the way its user would."""
@@ -133,35 +141,31 @@ class Walk:
         deadline = time.monotonic() + 120 * harness.SCALE
         quiet = 0
         while True:
-            others = self.others()
-            running = any(w.name == PROGRESS for w in others)
-            # A search's progress window comes up a moment after the
-            # criteria dialog closes: quiet means no other window and no
-            # search running, twice in a row.
-            if not others and not self.enabled("Cancel"):
-                quiet += 1
-                if quiet == 2:
-                    return
-                time.sleep(0.3)
-                continue
-            quiet = 0
-            if not others:
-                time.sleep(0.1)
-                continue
             if time.monotonic() > deadline:
-                raise Failure("windows stay open: " + ", ".join(repr(w.name) for w in others))
-            # Message boxes first: they are modal over the window that asked.
-            others.sort(key=lambda w: w.getRoleName() != "alert")
-            for w in others:
-                if w.name != PROGRESS:
-                    try:
+                raise Failure("the step does not end; windows: "
+                              + ", ".join(repr(w.name) for w in self.others()))
+            try:
+                others = self.others()
+                names = [w.name for w in others]
+                # A search's progress window comes up a moment after the
+                # criteria dialog closes: quiet means no other window and no
+                # search running, twice in a row.
+                if not others and not self.enabled("Cancel"):
+                    quiet += 1
+                    if quiet == 2:
+                        return
+                    time.sleep(0.3)
+                    continue
+                quiet = 0
+                for w, name in zip(others, names):
+                    if name != PROGRESS:
                         self.dismiss(w)
-                    except Failure:
-                        raise
-                    except Exception:
-                        pass  # the window went away while it was read
-                    break
-            time.sleep(0.3 if running else 0.1)
+                        break
+            except Failure:
+                raise
+            except Exception:
+                pass  # a window went away while it was read
+            time.sleep(0.2)
 
     # ---- the checks after every step ----
     def check(self):
