@@ -8,11 +8,20 @@
 #include <iterator>
 #include <limits>
 
-// The vector paths are compiled with GCC's target regions; elsewhere only
-// the portable path is built.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// The vector paths are compiled in target regions, GCC's and Clang's own
+// forms of the same thing; elsewhere only the portable path is built.
+#if defined(__x86_64__) && defined(__GNUC__)
 #define TARVO_X86_VECTORS 1
 #include <immintrin.h>
+#define TARVO_PRAGMA(...) _Pragma(#__VA_ARGS__)
+#if defined(__clang__)
+#define TARVO_TARGET_BEGIN(isa)                                                                    \
+    TARVO_PRAGMA(clang attribute push(__attribute__((target(isa))), apply_to = function))
+#define TARVO_TARGET_END() TARVO_PRAGMA(clang attribute pop)
+#else
+#define TARVO_TARGET_BEGIN(isa) TARVO_PRAGMA(GCC push_options) TARVO_PRAGMA(GCC target(isa))
+#define TARVO_TARGET_END() TARVO_PRAGMA(GCC pop_options)
+#endif
 #endif
 
 // A search finds candidate positions by comparing a few bytes of the pattern
@@ -209,8 +218,7 @@ constexpr Kernels kKernels = {
 
 #if defined(TARVO_X86_VECTORS)
 
-#pragma GCC push_options
-#pragma GCC target("sse2")
+TARVO_TARGET_BEGIN("sse2")
 namespace sse2 {
 
 constexpr std::size_t kWidth = 16;
@@ -238,10 +246,9 @@ template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t)
 #include "engine/string_search_loops.inc"
 
 } // namespace sse2
-#pragma GCC pop_options
+TARVO_TARGET_END()
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TARVO_TARGET_BEGIN("avx2")
 namespace avx2 {
 
 constexpr std::size_t kWidth = 32;
@@ -269,10 +276,9 @@ template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t)
 #include "engine/string_search_loops.inc"
 
 } // namespace avx2
-#pragma GCC pop_options
+TARVO_TARGET_END()
 
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
+TARVO_TARGET_BEGIN("avx512f,avx512bw")
 namespace avx512 {
 
 constexpr std::size_t kWidth = 64;
@@ -298,7 +304,7 @@ template <int Kind> inline Mask agreeing(const Consts& c, int k, const uchar* t)
 #include "engine/string_search_loops.inc"
 
 } // namespace avx512
-#pragma GCC pop_options
+TARVO_TARGET_END()
 
 #endif // TARVO_X86_VECTORS
 

@@ -1,0 +1,89 @@
+// The command line: any argument list gives a file to show, the help, the
+// version or a usage error, exactly as a plain model of `tarvo [-h|--help]
+// [-v|--version] [--] [FILE]` says; an option is never taken for a file, nor
+// a file for an option.
+#include "app/commandline.h"
+#include "fuzz/check.h"
+
+#include <QDir>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+struct Model {
+    bool error = false, help = false, version = false;
+    QStringList files;
+};
+
+Model model(const QStringList& arguments) {
+    Model m;
+    bool optionsEnd = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (optionsEnd || a == u"-" || !a.startsWith(u'-')) {
+            m.files << a;
+        } else if (a == u"--") {
+            optionsEnd = true;
+        } else if (a.startsWith(u"--")) {
+            // Either name of an option may follow "--".
+            const QString name = a.mid(2);
+            if (name == u"help" || name == u"h")
+                m.help = true;
+            else if (name == u"version" || name == u"v")
+                m.version = true;
+            else
+                m.error = true;
+        } else {
+            // Short options may be run together: "-hv".
+            for (QChar c : a.mid(1)) {
+                if (c == u'h')
+                    m.help = true;
+                else if (c == u'v')
+                    m.version = true;
+                else
+                    m.error = true;
+            }
+        }
+    }
+    return m;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Arguments separated by zero bytes, as the system hands them over.
+    QStringList arguments{QStringLiteral("tarvo")};
+    const QByteArray all(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (size > 0)
+        for (const QByteArray& a : all.split('\0'))
+            arguments << QString::fromUtf8(a);
+    const QString cwd = QStringLiteral("/home/user/work");
+    const CommandLine got = parseCommandLine(arguments, QStringLiteral("1.01"), cwd);
+    const Model want = model(arguments);
+
+    const QString usage = QStringLiteral("Usage: tarvo [options] [file]\n"
+                                         "Try 'tarvo --help' for more information.\n");
+    if (want.error || (!want.help && !want.version && want.files.size() > 1) ||
+        (!want.help && !want.version && want.files.size() == 1 && want.files[0].isEmpty())) {
+        FUZZ_CHECK(got.action == CommandLine::Action::UsageError);
+        FUZZ_CHECK(got.output.startsWith(u"tarvo: ") && got.output.endsWith(usage));
+        FUZZ_CHECK(got.file.isEmpty());
+    } else if (want.help) {
+        FUZZ_CHECK(got.action == CommandLine::Action::Help);
+        FUZZ_CHECK(got.output.startsWith(u"Usage: tarvo [options] [file]\n"));
+    } else if (want.version) {
+        FUZZ_CHECK(got.action == CommandLine::Action::Version);
+        FUZZ_CHECK(got.output == u"TARVO 1.01\n");
+    } else {
+        FUZZ_CHECK(got.action == CommandLine::Action::Run);
+        FUZZ_CHECK(got.output.isEmpty());
+        if (want.files.isEmpty()) {
+            FUZZ_CHECK(got.file.isEmpty());
+        } else {
+            FUZZ_CHECK(got.file == QDir::cleanPath(QDir(cwd).absoluteFilePath(want.files[0])));
+            FUZZ_CHECK(QDir::isAbsolutePath(got.file));
+        }
+    }
+    return 0;
+}
