@@ -1,7 +1,8 @@
 // The command line: any argument list gives a file to show, the help, the
-// version or a usage error, exactly as a plain model of `tarvo [-h|--help]
-// [-v|--version] [--] [FILE]` says; an option is never taken for a file, nor
-// a file for an option.
+// version or a usage error, exactly as a plain model of `tarvo [QT-OPTIONS]
+// [-h|--help] [-v|--version] [--] [FILE]` says; an option is never taken for
+// a file, nor a file for an option, and Qt's own options (with their values)
+// go to Qt in their order.
 #include "app/commandline.h"
 #include "fuzz/check.h"
 
@@ -14,36 +15,55 @@ namespace {
 struct Model {
     bool error = false, help = false, version = false;
     QStringList files;
+    QStringList qt;
 };
+
+// Every Qt program's own options, as Qt reads them: one dash or two, and for
+// those with a value, the value in the next argument or after "=".
+const QStringList kQtWithValue{
+    "platform",    "platformpluginpath", "platformtheme", "plugin",     "qwindowgeometry",
+    "qwindowicon", "qwindowtitle",       "style",         "stylesheet", "session",
+    "display",     "geometry",           "title",         "name",       "icon"};
+const QStringList kQtFlags{"reverse", "widgetcount", "nograb", "dograb", "sync"};
 
 Model model(const QStringList& arguments) {
     Model m;
     bool optionsEnd = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
+        if (!optionsEnd && a.startsWith(u'-') && a != u"-" && a != u"--") {
+            const QString name = a.mid(a.startsWith(u"--") ? 2 : 1);
+            const QString bare = name.section(u'=', 0, 0);
+            if (kQtWithValue.contains(bare)) {
+                m.qt << a;
+                if (bare == name) {
+                    if (i + 1 >= arguments.size()) {
+                        m.error = true;
+                        return m;
+                    }
+                    m.qt << arguments[++i];
+                }
+                continue;
+            }
+            if (kQtFlags.contains(name)) {
+                m.qt << a;
+                continue;
+            }
+        }
         if (optionsEnd || a == u"-" || !a.startsWith(u'-')) {
             m.files << a;
         } else if (a == u"--") {
             optionsEnd = true;
-        } else if (a.startsWith(u"--")) {
-            // Either name of an option may follow "--".
-            const QString name = a.mid(2);
+        } else {
+            // One dash or two: a word is one option ("-hv" is no "-h -v"), as
+            // Qt programs read their options; either name may follow.
+            const QString name = a.mid(a.startsWith(u"--") ? 2 : 1);
             if (name == u"help" || name == u"h")
                 m.help = true;
             else if (name == u"version" || name == u"v")
                 m.version = true;
             else
                 m.error = true;
-        } else {
-            // Short options may be run together: "-hv".
-            for (QChar c : a.mid(1)) {
-                if (c == u'h')
-                    m.help = true;
-                else if (c == u'v')
-                    m.version = true;
-                else
-                    m.error = true;
-            }
         }
     }
     return m;
@@ -78,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         FUZZ_CHECK(got.action == CommandLine::Action::Run);
         FUZZ_CHECK(got.output.isEmpty());
+        FUZZ_CHECK(got.qtArguments == want.qt);
         if (want.files.isEmpty()) {
             FUZZ_CHECK(got.file.isEmpty());
         } else {

@@ -62,6 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto result = checkCriteria(input);
     const QString trimmed = blanksTrimmed(input.text);
     const QList<uint> characters = input.text.toUcs4();
+    // Hex digits may come as the program copies them, "0A 23": blanks only
+    // between whole pairs, and they are not part of the digits.
+    QString hexDigits = trimmed;
+    hexDigits.remove(QLatin1Char(' '));
+    const QStringList groups = trimmed.split(QLatin1Char(' '));
+    const bool wholePairs = std::all_of(groups.begin(), groups.end(),
+                                        [](const QString& g) { return g.size() % 2 == 0; });
     if (const QString* refusal = std::get_if<QString>(&result)) {
         FUZZ_CHECK(!refusal->isEmpty());
         // A refusal only for what the dialog refuses.
@@ -71,10 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  ? engine::textToBytes(input.text).has_value() &&
                        !std::any_of(input.text.begin(), input.text.end(),
                                     [](QChar c) { return c.isSurrogate(); })
-                 : trimmed.size() % 2 == 0 &&
-                       QByteArray::fromHex(trimmed.toLatin1()).toHex().toUpper() ==
-                           trimmed.toUpper().toLatin1() &&
-                       trimmed.toLatin1() == trimmed.toUtf8());
+                 : wholePairs && !hexDigits.isEmpty() &&
+                       QByteArray::fromHex(hexDigits.toLatin1()).toHex().toUpper() ==
+                           hexDigits.toUpper().toLatin1() &&
+                       hexDigits.toLatin1() == hexDigits.toUtf8());
         FUZZ_CHECK(!acceptable);
         return 0;
     }
@@ -86,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(c.SearchDirection == row.direction && c.SearchOrigin == row.origin);
     if (input.mode == search::Mode::Hex) {
         FUZZ_CHECK(c.MatchCase);
-        FUZZ_CHECK(c.SearchHexText == trimmed.toUpper());
+        FUZZ_CHECK(wholePairs && c.SearchHexText == hexDigits.toUpper());
         FUZZ_CHECK(QString::fromLatin1(c.SearchPattern.toHex().toUpper()) == c.SearchHexText);
         FUZZ_CHECK(historyText(input, c) == c.SearchHexText);
     } else {

@@ -1,15 +1,16 @@
-// The block scanner against the plain reference run: a file of any content
-// and size, any pattern, origin block, direction, case choice and count mode,
-// on any vector path, gives the reference's end, state and percentages shown;
-// after a match the next run goes on from the state the last one left.
+// The striped scanner against the plain reference run: bytes of any content
+// and size with holes anywhere, any pattern, origin block, direction, case
+// choice and count mode, any number of workers and stripe length, on any
+// vector path, give the reference's end, state and percentages shown; after a
+// match the next run goes on from the state the last one left.
 #include "search/scanner.h"
+#include "engine/byte_source.h"
 #include "fuzz/check.h"
-#include "tests/reference_search.h"
+#include "tests/search/reference_run.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <memory>
+#include <mutex>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
@@ -18,34 +19,57 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.MatchCase = in.ConsumeBool();
     s.CountMode = in.ConsumeBool();
     const auto path = static_cast<engine::SimdPath>(in.ConsumeIntegralInRange(0, 3));
+    const int workers = in.ConsumeIntegralInRange(1, 4);
+    const engine::ByteNumber stripeBlocks = in.ConsumeIntegralInRange(1, 4);
+    const std::size_t holeCount = in.ConsumeIntegralInRange<std::size_t>(0, 3);
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> holeSeeds;
+    for (std::size_t i = 0; i < holeCount; ++i)
+        holeSeeds.emplace_back(in.ConsumeIntegral<std::uint16_t>(),
+                               in.ConsumeIntegral<std::uint16_t>());
     const std::size_t m = in.ConsumeIntegralInRange<std::size_t>(1, 100);
     const std::uint8_t origin = in.ConsumeIntegral<std::uint8_t>();
     s.SearchPattern = QByteArray::fromStdString(in.ConsumeBytesAsString(m));
     if (s.SearchPattern.isEmpty())
         return 0;
-    const QByteArray file = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
-    const auto fileSize = static_cast<std::int32_t>(file.size());
+    QByteArray file = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
+    const engine::ByteNumber fileSize = file.size();
     // The origin: any block of the file, or one just past either end.
-    const std::int32_t blocks = fileSize / 160 + 2;
+    const engine::ByteNumber blocks = fileSize / 160 + 2;
     s.BlockStart = (origin % blocks - 1) * 160 + 1;
 
-    static const QString name = QDir::tempPath() + QStringLiteral("/tarvo-fuzz-scanner-") +
-                                QString::number(QCoreApplication::applicationPid());
-    {
-        QFile f(name);
-        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        FUZZ_CHECK(f.write(file) == file.size());
+    // Holes: in order, apart, within the file; the reference sees zeros there.
+    std::vector<std::pair<engine::ByteNumber, engine::ByteNumber>> holes;
+    engine::ByteNumber from = 0;
+    for (const auto& [gap, length] : holeSeeds) {
+        if (fileSize == 0)
+            break;
+        const engine::ByteNumber start = from + gap % (fileSize + 1);
+        if (start >= fileSize)
+            break;
+        const engine::ByteNumber n =
+            std::min<engine::ByteNumber>(length % 2048 + 1, fileSize - start);
+        holes.emplace_back(start, n);
+        std::fill_n(file.begin() + start, n, '\0');
+        from = start + n + 1;
     }
+    const auto source = std::make_shared<engine::MemoryByteSource>(file, holes);
+
     const engine::SimdPath before = engine::simdPath();
     (void)engine::useSimdPath(path);
     for (int run = 0; run < 50; ++run) {
         const reference::RunOutcome want = reference::run(s, file);
+        std::mutex shownLock;
         std::vector<int> shown;
         ScanHooks hooks;
-        hooks.yield = [] {};
-        hooks.showPercent = [&](int percent) { shown.push_back(percent); };
+        hooks.showPercent = [&](int percent) {
+            const std::lock_guard lock(shownLock);
+            shown.push_back(percent);
+        };
+        hooks.workers = workers;
+        hooks.stripeBlocks = stripeBlocks;
+        hooks.source = source;
         s.MatchFound = false;
-        const ScanResult got = ScanFile(s, s, name, fileSize, hooks);
+        const ScanResult got = ScanFile(s, s, QString(), fileSize, hooks);
         FUZZ_CHECK(got.error.isEmpty());
         const ScanEnd end =
             want.end == reference::RunOutcome::Found ? ScanEnd::Found : ScanEnd::EndOfData;

@@ -10,10 +10,8 @@ import argparse
 import os
 
 import harness
-from harness import Failure, log, wait_for
-from placement_test import start_window_manager
-from session_test import CRITERIA, FILE_DIALOG, MAIN, OPTIONS, Main, close_splash_by_keyboard
-from session_test import make_fixture
+from harness import (CRITERIA, FILE_DIALOG, MAIN, OPTIONS, Failure, Main, close_splash_by_keyboard,
+                     log, make_fixture, start_window_manager, wait_for)
 
 COLOUR_DIALOG = "Tarvo: Select Backround Color"
 

@@ -471,6 +471,22 @@ def open_file(t, fixture):
     return m
 
 
+def start_window_manager(x, name):
+    if shutil.which(name) is None:
+        skip(f"{name} is not installed (scripts/setup.sh installs it)")
+    env = dict(os.environ, DISPLAY=x.display)
+    wm = subprocess.Popen([name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                          start_new_session=True)
+
+    def running():
+        root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                              capture_output=True, text=True, timeout=15).stdout
+        return "window id" in root
+    wait_for(f"{name} to manage the screen", running, timeout=20)
+    log(name, "manages", x.display)
+    return wm
+
+
 def run(main):
     """Runs main(binary, workdir, args) with the tools checked and the work
     folder removed afterwards; a Failure prints its message and fails the test."""

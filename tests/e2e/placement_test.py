@@ -12,7 +12,7 @@ import shutil
 import subprocess
 
 import harness
-from harness import (DETAILS, MAIN, Failure, Main, choose_file, close_splash_by_keyboard, log,
+from harness import (DETAILS, MAIN, Failure, Main, choose_file, close_splash_by_keyboard, log, start_window_manager,
                      make_fixture, wait_for)
 
 SCREEN = (1280, 1024)
@@ -59,22 +59,6 @@ def expect_details_at(t, at_top, what):
         raise Failure(f"{e}: main window frame {main}, details frame {details}, "
                       f"wanted its right edge at {SCREEN[0]} and its top at {want_y}") from None
     log("details window", what, "at", details)
-
-
-def start_window_manager(x, name):
-    if shutil.which(name) is None:
-        harness.skip(f"{name} is not installed (scripts/setup.sh installs it)")
-    env = dict(os.environ, DISPLAY=x.display)
-    wm = subprocess.Popen([name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                          start_new_session=True)
-
-    def running():
-        root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                              capture_output=True, text=True, timeout=15).stdout
-        return "window id" in root
-    wait_for(f"{name} to manage the screen", running, timeout=20)
-    log(name, "manages", x.display)
-    return wm
 
 
 def session(t, fixture, screens):

@@ -19,11 +19,9 @@ import re
 import time
 
 import harness
-from harness import Failure, log, wait_for
-from session_test import CRITERIA, DETAILS, FILE_DIALOG, MAIN, OPTIONS, Main, choose_file, \
-    close_splash
+from harness import (CRITERIA, DETAILS, FILE_DIALOG, MAIN, OPTIONS, PROGRESS, Failure, Main,
+                     choose_file, close_splash, log, wait_for)
 
-PROGRESS = "Tarvo Search in Progress ..."
 SANITIZER = re.compile(r"AddressSanitizer|UndefinedBehaviorSanitizer|runtime error:|"
                        r"LeakSanitizer")
 
