@@ -162,23 +162,24 @@ QString historyText(const CriteriaInput& input, const SearchCriteria& criteria) 
 }
 
 QString searchedText(const SearchCriteria& criteria) {
-    const QString text = engine::decodeText(criteria.SearchPattern, criteria.SearchEncoding);
+    // Typed text shown in its real order: a reordering control would turn the
+    // progress window's line around it backwards.
+    const QString text =
+        platform::shownInOrder(engine::decodeText(criteria.SearchPattern, criteria.SearchEncoding));
     if (criteria.SearchEncoding == engine::TextEncoding::Windows1252)
         return text;
     return QLatin1Char('"') + text + QStringLiteral("\" (") +
            engine::encodingName(criteria.SearchEncoding) + QLatin1Char(')');
 }
 
-std::int32_t firstBlockStart(search::Origin origin, std::int32_t fileSize, std::int32_t pageStart) {
+ByteNumber firstBlockStart(search::Origin origin, ByteNumber fileSize, ByteNumber pageStart) {
     switch (origin) {
     case search::Origin::Top:
         return 1;
-    case search::Origin::Bottom: {
+    case search::Origin::Bottom:
         if (fileSize <= 0)
             return 1;
-        const std::int64_t lastPage = (std::int64_t{fileSize} - 1) / PageSize;
-        return static_cast<std::int32_t>(lastPage * PageSize + 1);
-    }
+        return (fileSize - 1) / PageSize * PageSize + 1;
     case search::Origin::Current:
         return pageStart;
     }

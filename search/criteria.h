@@ -1,5 +1,6 @@
 #pragma once
 #include "core/criteria.h"
+#include "core/page.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -83,11 +84,11 @@ struct CriteriaInput {
 
 // What the progress window names as searched for in a text search: the text,
 // and for an encoding other than Windows-1252 the text in quotes and the
-// encoding's name: "André" (UTF-8).
+// encoding's name: "André" (UTF-8); reordering controls show as their codes.
 [[nodiscard]] QString searchedText(const SearchCriteria& criteria);
 
 // The first byte of the first block a new search scans: byte 1 (top), the
 // first byte of the page that holds the file's last byte (bottom; 1 for an
 // empty file) or pageStart (the page shown).
-[[nodiscard]] std::int32_t firstBlockStart(search::Origin origin, std::int32_t fileSize,
-                                           std::int32_t pageStart);
+[[nodiscard]] ByteNumber firstBlockStart(search::Origin origin, ByteNumber fileSize,
+                                         ByteNumber pageStart);

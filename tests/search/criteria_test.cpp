@@ -126,6 +126,11 @@ TEST(Criteria, FirstBlockOfEachOrigin) {
     EXPECT_EQ(firstBlockStart(Origin::Bottom, 321, 1), 321);
     EXPECT_EQ(firstBlockStart(Origin::Bottom, 0, 1), 1);
     EXPECT_EQ(firstBlockStart(Origin::Bottom, 2147483647, 1), 2147483521);
+    // Past 32 bits: the last page's first byte, and the page shown, exactly.
+    EXPECT_EQ(firstBlockStart(Origin::Bottom, 4294967297, 1), 4294967201);
+    EXPECT_EQ(firstBlockStart(Origin::Bottom, INT64_MAX, 1), 9223372036854775681);
+    EXPECT_EQ(firstBlockStart(Origin::Current, INT64_MAX, 9223372036854775521),
+              9223372036854775521);
 }
 
 // The text's encoding: the 100-byte limit counted in it, its refusals, and a
@@ -199,6 +204,10 @@ TEST(Criteria, ProgressNamesAnEncodingOtherThanWindows1252) {
     c.SearchPattern = QByteArray("Andr\xE9");
     c.SearchEncoding = engine::TextEncoding::Windows1252;
     EXPECT_EQ(searchedText(c), QStringLiteral("Andr\u00E9"));
+    // A reordering control shows as its code, so the line reads in its real order.
+    c.SearchPattern = QByteArray("photo\xE2\x80\xAEgnp.exe");
+    c.SearchEncoding = engine::TextEncoding::Utf8;
+    EXPECT_EQ(searchedText(c), QStringLiteral("\"photo<U+202E>gnp.exe\" (UTF-8)"));
 }
 
 TEST(Criteria, StoredEncodings) {
