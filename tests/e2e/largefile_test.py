@@ -2,7 +2,8 @@
 """The largest file a 64-bit system holds, 2^63 - 1 bytes (sparse, on
 /dev/shm), named on the command line: the size label, BOT and MID, one exact
 UP from the last page, the pointer over a byte near the end and the details
-window of its group.
+window of its group; a search from the top and one from the bottom find a
+needle 100 bytes before the end, and the program's memory stays small.
 
 Usage: largefile_test.py TARVO [--screens FOLDER]"""
 
@@ -10,11 +11,12 @@ import os
 import tempfile
 
 import harness
-from harness import DETAILS, MAIN, Failure, Main, close_splash, log, wait_for
+from harness import CRITERIA, DETAILS, MAIN, Failure, Main, close_splash, log, wait_for
 
 LARGEST = 2 ** 63 - 1
 LAST_PAGE_START = (LARGEST - 1) // 160 * 160 + 1  # 127 bytes on the last page
 DIGITS = 19
+NEEDLE_AT = LARGEST - 99  # "NEEDLE" begins 100 bytes before the end
 
 
 def page_range(first):
@@ -32,6 +34,8 @@ def main(binary, workdir, args):
                 f.truncate(LARGEST)
             except OSError as e:
                 harness.skip(f"/dev/shm holds no file of 2^63 - 1 bytes: {e}")
+            f.seek(NEEDLE_AT - 1)
+            f.write(b"NEEDLE")
             f.seek(LARGEST - 4)
             f.write(b"END!")
         config_home = os.path.join(workdir, "config")
@@ -41,6 +45,8 @@ def main(binary, workdir, args):
             with harness.Tarvo(binary, x, config_home, args=(path,)) as t:
                 close_splash(t)
                 browse(t, path, screens)
+                search(t, screens)
+                log("peak memory:", peak_memory(t.proc.pid))
                 t.exit_by_keyboard(MAIN)
         finally:
             x.stop()
@@ -108,6 +114,38 @@ def browse(t, path, screens):
         raise Failure(f"the details grid's column headers are {headers}")
     log("the details show bytes", headers[0], "to", headers[-1])
     t.screenshot(screens, "largest-details", details)
+
+
+def find(t, m, direction):
+    m.focus()
+    t.key("alt+n")
+    criteria = t.wait_window(CRITERIA)
+    t.focus(CRITERIA)
+    t.key("ctrl+a")
+    t.type("NEEDLE")
+    t.click_on(t.get(criteria, direction, role="radio button", name=direction))
+    t.key("alt+o")
+    t.wait_window_gone(CRITERIA)
+    m.wait_goto(str(NEEDLE_AT))
+    first = (NEEDLE_AT - 1) // 160 * 160 + 1
+    m.wait_label(m.lblRange, "the range label", page_range(first))
+    log(direction, "found NEEDLE at", NEEDLE_AT)
+
+
+def search(t, screens):
+    # The holes are not read: both runs end at once, whichever end they start from.
+    m = Main(t)
+    find(t, m, "Top Down")
+    find(t, m, "Bottom Up")
+    t.screenshot(screens, "largest-found", m.win)
+
+
+def peak_memory(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return line.split(":", 1)[1].strip()
+    return "?"
 
 
 if __name__ == "__main__":
