@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "engine/text_encoding.h"
 #include "platform/fileaccess.h"
+#include "platform/filenames.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,10 +47,11 @@ std::int32_t loadColor(QSettings& store, const QString& key, const QString& fall
 QString describeWriteFailure(const QString& fileName) {
     const QFileInfo file(fileName);
     const QFileInfo folder(file.absolutePath());
-    const QString name = QDir::toNativeSeparators(fileName);
+    // The folder comes from the environment: shown in its real order.
+    const QString name = platform::shownInOrder(QDir::toNativeSeparators(fileName));
     if (folder.exists() && !folder.isDir())
         return QStringLiteral("%1 cannot be written because %2 is not a folder.")
-            .arg(name, QDir::toNativeSeparators(folder.absoluteFilePath()));
+            .arg(name, platform::shownInOrder(QDir::toNativeSeparators(folder.absoluteFilePath())));
     return QStringLiteral("%1 could not be written.").arg(name);
 }
 
@@ -70,7 +72,7 @@ QString storeRefusal(const QString& fileName) {
         return {};
     return QStringLiteral("The settings file \"%1\" is %2, not a regular file. It is neither read "
                           "nor written, and the default settings are used.")
-        .arg(QDir::toNativeSeparators(fileName), what);
+        .arg(platform::shownInOrder(QDir::toNativeSeparators(fileName)), what);
 }
 
 QString historyKey(int slot) {

@@ -330,6 +330,21 @@ TEST_F(StoreTest, UnwritableStoreFailsTheSaveWithAReason) {
     EXPECT_TRUE(error.contains(iniPath())) << error.toStdString();
 }
 
+TEST_F(StoreTest, AReorderingControlInTheFolderShowsAsItsCode) {
+    // XDG_CONFIG_HOME comes from outside: a right-to-left override in it must
+    // not turn the message around it backwards.
+    const QString home = dir.path() + QStringLiteral("/photo\u202Egnp");
+    ASSERT_TRUE(QDir().mkpath(home));
+    QFile blocker(home + QStringLiteral("/vornsys"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+    AppState state;
+    QString error;
+    EXPECT_FALSE(SaveSettings(state, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("/photo<U+202E>gnp/vornsys"))) << error.toStdString();
+    EXPECT_FALSE(error.contains(QChar(0x202E))) << error.toStdString();
+}
+
 TEST_F(StoreTest, SavingKeepsTheFilesMode) {
     AppState state;
     load(state);
