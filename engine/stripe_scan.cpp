@@ -100,7 +100,7 @@ class Run {
         hitStart_ = r.hitPosition;
         if (b0_ >= 1 && b0_ <= size_) {
             blocks_ = r.up ? (b0_ - 1) / kBlock + 1 : (size_ - b0_) / kBlock + 1;
-            start_ = b0_ + windowStart - 1;
+            start_ = b0_ + (windowStart - 1);
         }
         k_ = r.stripeBlocks > 0 ? r.stripeBlocks : kDefaultStripeBlocks;
         stripes_ = blocks_ / k_ + (blocks_ % k_ != 0 ? 1 : 0);
@@ -263,12 +263,12 @@ class Run {
         } else {
             ByteNumber lo, hi;
             starts(i, lo, hi);
-            const ByteNumber textEnd = hi + m_ - 1;
+            const ByteNumber textEnd = hi + (m_ - 1);
             if (hi < lo) {
                 // no starts: nothing to find
             } else if (!r_.up && reader.nextData(lo - 1, textEnd) == textEnd) {
                 const ByteNumber data = reader.nextData(lo - 1, size_); // its offset
-                piece = {i, data >= size_ ? stripes_ : std::max(i + 1, stripeOf(data + 2 - m_)),
+                piece = {i, data >= size_ ? stripes_ : std::max(i + 1, stripeOf(data - (m_ - 2))),
                          true};
             } else if (r_.up && reader.dataEndBefore(lo - 1, textEnd) == lo - 1) {
                 const ByteNumber data = reader.dataEndBefore(0, lo - 1);
@@ -347,7 +347,7 @@ class Run {
             for (ByteNumber pos = lo; pos <= hi;) {
                 if (stopped(stripe))
                     return abandoned;
-                const ByteNumber textEnd = hi + m_ - 1;
+                const ByteNumber textEnd = hi + (m_ - 1);
                 const ByteNumber data = reader.nextData(pos - 1, textEnd); // its offset
                 if (data - pos + 1 >= m_) { // starts pos..data+1-m lie wholly in a hole
                     const ByteNumber last = std::min(data + 1 - m_, hi);
@@ -369,13 +369,16 @@ class Run {
                 // A file that has become shorter is searched as far as it
                 // goes; the run then fails there.
                 const bool shorter = got < chunkEnd - pos + 1;
-                chunkEnd = pos + got - 1;
+                chunkEnd = pos + (got - 1);
                 const ByteNumber lastStart = chunkEnd - m_ + 1;
-                for (ByteNumber s = pos, e = pos - 1; e < lastStart; s = e + 1) {
+                // s is taken inside the loop: e + 1 would pass the largest
+                // byte number once e reaches the file's last byte.
+                for (ByteNumber e = pos - 1; e < lastStart;) {
                     if (stopped(stripe))
                         return abandoned;
+                    const ByteNumber s = e + 1;
                     e = s + std::min(kSlice - 1, lastStart - s);
-                    const ByteSpan text = buffer.text(s, e + m_ - 1);
+                    const ByteSpan text = buffer.text(s, e + (m_ - 1));
                     if (r_.count && windowLimit_ >= kBlock - 1) {
                         result.count += search_.count(1, text);
                         continue;
@@ -384,7 +387,7 @@ class Run {
                         const std::int32_t q = search_.forward(at, text);
                         if (q == 0)
                             break;
-                        const ByteNumber p = s + q - 1;
+                        const ByteNumber p = s + (q - 1);
                         if (inWindow(p)) {
                             if (!r_.count)
                                 return found(p);
@@ -404,7 +407,7 @@ class Run {
         for (ByteNumber pos = hi; pos >= lo;) {
             if (stopped(stripe))
                 return abandoned;
-            const ByteNumber top = pos + m_ - 1;
+            const ByteNumber top = pos + (m_ - 1);
             const ByteNumber data = reader.dataEndBefore(lo - 1, top); // last data byte
             if (top - data >= m_) { // starts data+1..pos lie wholly in a hole
                 const ByteNumber first = std::max(data + 1, lo);
@@ -425,7 +428,7 @@ class Run {
                 if (stopped(stripe))
                     return abandoned;
                 const ByteNumber s = std::max(chunkStart, e - kSlice + 1);
-                const ByteSpan text = buffer.text(s, e + m_ - 1);
+                const ByteSpan text = buffer.text(s, e + (m_ - 1));
                 if (r_.count && windowLimit_ >= kBlock - 1) {
                     result.count += search_.count(1, text);
                     continue;
@@ -435,7 +438,7 @@ class Run {
                         const std::int32_t q = search_.forward(at, text);
                         if (q == 0)
                             break;
-                        result.count += inWindow(s + q - 1) ? 1 : 0;
+                        result.count += inWindow(s + (q - 1)) ? 1 : 0;
                         at = q + 1;
                     }
                     continue;
@@ -444,7 +447,7 @@ class Run {
                     const std::int32_t q = search_.backward(end, text);
                     if (q == 0)
                         break;
-                    const ByteNumber p = s + q - 1;
+                    const ByteNumber p = s + (q - 1);
                     if (inWindow(p))
                         return found(p);
                     end = static_cast<std::int32_t>(q + m_ - 2);

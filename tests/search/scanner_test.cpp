@@ -250,10 +250,13 @@ TEST(Scanner, StripeEdgesAgreeWithReference) {
     hundred[99] = 'y';
     for (int size : {3 * 480 + 77, 5 * 160 + 1}) {
         QByteArray file(size, '.');
+        // Only the places the file has: the smaller file ends before 959.
         for (int at : {1, 480, 960 - 1, 481 + 160, size})
-            file[at - 1] = 'A';
+            if (at <= size)
+                file[at - 1] = 'A';
         file.replace(478, 4, "AAAA"); // 479..482 across the edge at 480/481
-        file.replace(960 - 50, 100, hundred);
+        if (960 - 50 + 100 <= size)
+            file.replace(960 - 50, 100, hundred);
         for (ByteNumber stripe : {1, 3})
             for (int workers : {1, 2, 4}) {
                 SCOPED_TRACE(testing::Message()
