@@ -176,7 +176,17 @@ const ScanSetup kSetups[] = {kOneWorker,
 
 class ScannerPath : public testing::TestWithParam<std::tuple<engine::SimdPath, ScanSetup>> {
   protected:
-    const ScanSetup& setup() const { return std::get<1>(GetParam()); }
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        // Byte-by-byte reference runs over MiBs on every path and setup take
+        // minutes each under a sanitizer; there the scanner fuzz target checks
+        // the same agreement on every path, and the Scanner tests the threads.
+        GTEST_SKIP() << "the per-path comparisons run in the ordinary build";
+#endif
+    }
+    const ScanSetup& setup() const {
+        return std::get<1>(GetParam());
+    }
     // The stripes scaled for a file of MiBs.
     ScanSetup large() const {
         ScanSetup s = setup();
