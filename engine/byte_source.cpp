@@ -29,15 +29,33 @@ ByteNumber ByteReader::dataEndBefore(ByteNumber begin, ByteNumber end) {
     return lo + 1;
 }
 
-namespace {
-
-// The system's reason, to stand after a colon in a sentence.
 QString errnoText(int err) {
     QString text = QString::fromLocal8Bit(std::strerror(err));
     if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
         text[0] = text[0].toLower();
     return text;
 }
+
+ByteNumber preadAll(int fd, ByteNumber offset, char* dest, ByteNumber n, QString* error) {
+    ByteNumber done = 0;
+    while (done < n) {
+        const ssize_t got = ::pread(fd, dest + done, static_cast<std::size_t>(n - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            if (error)
+                *error = errnoText(errno);
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+namespace {
 
 // Where the file system's answers about holes are believed: below the last
 // 2 MiB under 2^63. tmpfs works out the end of a page in the last (possibly
@@ -115,22 +133,7 @@ class FileReader : public ByteReader {
         return ::fstat(fd_, &st) == 0 ? st.st_size : 0;
     }
     ByteNumber preadAll(ByteNumber offset, unsigned char* dest, ByteNumber n, QString* error) {
-        ByteNumber done = 0;
-        while (done < n) {
-            const ssize_t got = ::pread(fd_, dest + done, static_cast<std::size_t>(n - done),
-                                        static_cast<off_t>(offset + done));
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                if (error)
-                    *error = errnoText(errno);
-                return -1;
-            }
-            if (got == 0)
-                break;
-            done += got;
-        }
-        return done;
+        return engine::preadAll(fd_, offset, reinterpret_cast<char*>(dest), n, error);
     }
 
     int fd_;

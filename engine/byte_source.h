@@ -8,6 +8,14 @@
 
 namespace engine {
 
+// The system's reason, to stand after a colon in a sentence: "no such file
+// or directory", as the program's own reasons are written.
+[[nodiscard]] QString errnoText(int err);
+// Reads n bytes at offset, again after an interruption, until the end of the
+// file; the bytes read, or -1 with the reason in error.
+[[nodiscard]] ByteNumber preadAll(int fd, ByteNumber offset, char* dest, ByteNumber n,
+                                  QString* error);
+
 // One opening of a run of bytes, read by offset (from 0). A reader is used by
 // one thread at a time; a source hands out as many readers as there are
 // threads reading it.

@@ -1,5 +1,7 @@
 #include "platform/fileaccess.h"
 
+#include "engine/byte_source.h"
+
 #include "platform/filenames.h"
 
 #include <cerrno>
@@ -12,34 +14,8 @@ namespace platform {
 
 namespace {
 
-// The system's reason, to stand after a colon in a sentence: "no such file
-// or directory", as the program's own reasons are written.
-QString errnoText(int err) {
-    QString text = QString::fromLocal8Bit(std::strerror(err));
-    if (text.size() > 1 && text[0].isUpper() && text[1].isLower())
-        text[0] = text[0].toLower();
-    return text;
-}
-
-std::int64_t preadAll(int fd, std::int64_t offset, char* buffer, std::int64_t length,
-                      QString* error) {
-    std::int64_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::pread(fd, buffer + done, static_cast<size_t>(length - done),
-                                  static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (error)
-                *error = errnoText(errno);
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
+using engine::errnoText;
+using engine::preadAll;
 
 } // namespace
 
