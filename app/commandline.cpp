@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+namespace app {
+
 namespace {
 
 struct QtOption {
@@ -158,3 +160,5 @@ QByteArray chooseQtPlatform(const QByteArray& qtQpaPlatform, const QByteArray& w
         return {};
     return display.isEmpty() ? QByteArrayLiteral("wayland") : QByteArrayLiteral("xcb");
 }
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace app {
+
 // What the command line asks for: `tarvo [options] [FILE]`, `--help` or
 // `--version`. Qt's own options (-style, -platform, -reverse, ...) are left
 // to Qt.
@@ -31,3 +33,5 @@ struct CommandLine {
 [[nodiscard]] QByteArray chooseQtPlatform(const QByteArray& qtQpaPlatform,
                                           const QByteArray& waylandDisplay,
                                           const QByteArray& display);
+
+} // namespace app

@@ -25,6 +25,8 @@
 #include <chrono>
 #include <utility>
 
+namespace app {
+
 namespace {
 
 const QString kVersion = QStringLiteral(TARVO_VERSION);
@@ -64,7 +66,7 @@ QString mainCaption() {
     return QStringLiteral("TARVO ") + QLatin1Char(' ') + kVersion;
 }
 
-frmMain::frmMain(AppState& state, Services& services)
+frmMain::frmMain(core::AppState& state, Services& services)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state), services_(services) {
@@ -92,10 +94,10 @@ frmMain::~frmMain() {
         delete details_.data();
 }
 
-frmExam* frmMain::detailsWindow() const {
+details::frmExam* frmMain::detailsWindow() const {
     return details_;
 }
-ProgressWindow* frmMain::progressWindow() const {
+search::ProgressWindow* frmMain::progressWindow() const {
     return progress_;
 }
 
@@ -110,7 +112,7 @@ void frmMain::buildControls() {
     lblRange = makeLabel(this, "lblRange", {}, {4980, 360, 2175, 255}, courier,
                          Qt::AlignRight | Qt::AlignVCenter);
 
-    txtHex = new ByteView(this);
+    txtHex = new view::ByteView(this);
     txtHex->setObjectName(QStringLiteral("txtHex"));
     txtHex->setGeometry(platform::twipsRect(120, 660, 6372, 4752));
     txtHex->setFont(platform::fixedsysFont());
@@ -172,11 +174,11 @@ void frmMain::buildControls() {
     connect(cmdFind, &QPushButton::clicked, this, &frmMain::cmdFind_Click);
     connect(cmdFNext, &QPushButton::clicked, this, &frmMain::cmdFNext_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMain::cmdCancel_Click);
-    connect(txtHex, &ByteView::pointerMoved, this, &frmMain::txtHex_MouseMove);
-    connect(txtHex, &ByteView::buttonPressed, this, &frmMain::txtHex_MouseDown);
-    connect(txtHex, &ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
-    connect(txtHex, &ByteView::enterPressed, this, &frmMain::txtHex_KeyEnter);
-    connect(txtHex, &ByteView::wheelTurned, this, &frmMain::txtHex_Wheel);
+    connect(txtHex, &view::ByteView::pointerMoved, this, &frmMain::txtHex_MouseMove);
+    connect(txtHex, &view::ByteView::buttonPressed, this, &frmMain::txtHex_MouseDown);
+    connect(txtHex, &view::ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
+    connect(txtHex, &view::ByteView::enterPressed, this, &frmMain::txtHex_KeyEnter);
+    connect(txtHex, &view::ByteView::wheelTurned, this, &frmMain::txtHex_Wheel);
     // A local file dropped anywhere on the window is selected.
     setAcceptDrops(true);
 }
@@ -289,7 +291,7 @@ void frmMain::fitToHeadingDigits(int digits) {
 void frmMain::Form_Load() {
     // A store that cannot be used is reported once, here; the run goes on
     // with the defaults.
-    if (!LoadSettings(state_, &settingsRefusal_))
+    if (!settings::LoadSettings(state_, &settingsRefusal_))
         services_.prompts.critical(this, mainCaption(), settingsRefusal_);
     setWindowTitle(mainCaption());
     if (services_.showSplash) {
@@ -363,14 +365,14 @@ bool frmMain::selectGivenFile(const QString& path) {
 bool frmMain::selectPath(const QString& path) {
     // Everything is checked before anything changes: a refused or failed
     // selection leaves the previous file and view as they were.
-    auto checked = platform::checkFileForBrowsing(path, PageSize);
+    auto checked = platform::checkFileForBrowsing(path, core::PageSize);
     if (!checked.file) {
         if (!checked.message.isEmpty())
             services_.prompts.critical(this, windowTitle(), checked.message);
         return false;
     }
-    const ByteNumber size = checked.file->size;
-    state_.fileSession = FileSession{path, size, checked.file->stamp};
+    const engine::ByteNumber size = checked.file->size;
+    state_.fileSession = core::FileSession{path, size, checked.file->stamp};
     fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
     showFileName(state_.fileSession.FilePath);
     // The blank before the digits is kept on purpose, also for an empty file (" 0").
@@ -378,7 +380,7 @@ bool frmMain::selectPath(const QString& path) {
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
 
-    const ByteNumber last = view::lastPageIndex(size);
+    const engine::ByteNumber last = view::lastPageIndex(size);
     pageScroll_ = view::PageScroll(last);
     wheelRemainder_ = 0;
     VScroll1->setEnabled(true);
@@ -422,18 +424,18 @@ void frmMain::VScroll1_Change(int position) {
     changePage(pageScroll_.pageAt(position));
 }
 
-void frmMain::changePage(ByteNumber pageIndex, std::optional<QByteArray> alreadyRead) {
+void frmMain::changePage(engine::ByteNumber pageIndex, std::optional<QByteArray> alreadyRead) {
     setFittedText(lblRange, view::rangeLabel(pageIndex, state_.fileSession.FileSize));
-    state_.PageStart = pageStartOf(pageIndex);
+    state_.PageStart = core::pageStartOf(pageIndex);
     RenderPage(std::move(alreadyRead));
     updateByteUnderPointer();
 }
 
-ByteNumber frmMain::shownPageIndex() const {
-    return pageIndexOfByte(state_.PageStart);
+engine::ByteNumber frmMain::shownPageIndex() const {
+    return core::pageIndexOfByte(state_.PageStart);
 }
 
-void frmMain::setPageIndex(ByteNumber pageIndex) {
+void frmMain::setPageIndex(engine::ByteNumber pageIndex) {
     if (!pageScroll_.scaled()) {
         VScroll1->setValue(static_cast<int>(pageIndex)); // the change shows the page
         return;
@@ -450,8 +452,8 @@ void frmMain::setPageIndex(ByteNumber pageIndex) {
 void frmMain::VScroll1_Action(int action) {
     if (!pageScroll_.scaled())
         return; // positions are pages: the scroll bar's own step is exact
-    const ByteNumber current = shownPageIndex();
-    ByteNumber target = current;
+    const engine::ByteNumber current = shownPageIndex();
+    engine::ByteNumber target = current;
     switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
     case QAbstractSlider::SliderPageStepAdd:
@@ -459,7 +461,7 @@ void frmMain::VScroll1_Action(int action) {
         break;
     case QAbstractSlider::SliderSingleStepSub:
     case QAbstractSlider::SliderPageStepSub:
-        target = std::max<ByteNumber>(current - 1, 0);
+        target = std::max<engine::ByteNumber>(current - 1, 0);
         break;
     case QAbstractSlider::SliderToMinimum:
         target = 0;
@@ -486,7 +488,7 @@ void frmMain::VScroll1_Released() {
     // The drag ends where the thumb is, in proportion; the ends are the
     // first and last pages, also when the position did not change.
     const int position = VScroll1->sliderPosition();
-    const ByteNumber target = pageScroll_.pageAt(position);
+    const engine::ByteNumber target = pageScroll_.pageAt(position);
     {
         const QSignalBlocker block(VScroll1);
         VScroll1->setValue(position);
@@ -513,12 +515,13 @@ void frmMain::txtHex_Wheel(QWheelEvent* event) {
 }
 
 void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
-    const ByteNumber size = state_.fileSession.FileSize;
+    const engine::ByteNumber size = state_.fileSession.FileSize;
     platform::PageRead page;
     if (alreadyRead)
         page.bytes = std::move(alreadyRead);
     else
-        page = platform::readPage(state_.fileSession.FilePath, state_.PageStart, size, PageSize);
+        page =
+            platform::readPage(state_.fileSession.FilePath, state_.PageStart, size, core::PageSize);
     state_.PageBuffer.fill(0);
     if (!page.bytes) {
         // Never show the bytes of another page as this one. While no page is
@@ -564,8 +567,8 @@ void frmMain::cmdGoTo_Click() {
         refuseGoTo();
         return;
     }
-    const ByteNumber n = *outcome.target;
-    const ByteNumber page = view::pageIndexOf(n);
+    const engine::ByteNumber n = *outcome.target;
+    const engine::ByteNumber page = view::pageIndexOf(n);
     if (shownPageIndex() != page)
         setPageIndex(page);
     else if (!pageShown_)
@@ -657,7 +660,7 @@ void frmMain::openDetailsOf(const QString& byteNumber) {
 
 void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
-        details_ = new frmExam(state_, this, services_.printer, services_.prompts);
+        details_ = new details::frmExam(state_, this, services_.printer, services_.prompts);
         details_->setAttribute(Qt::WA_DeleteOnClose);
         details_->Form_Load();
     }
@@ -709,7 +712,7 @@ void frmMain::cmdPrint_Click() {
 
 void frmMain::cmdOpt_Click() {
     {
-        frmOpt dialog(state_, services_.prompts, services_.colors, this);
+        settings::frmOpt dialog(state_, services_.prompts, services_.colors, this);
         dialog.Form_Load();
         dialog.exec();
     }
@@ -724,7 +727,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (!unloading_) {
         unloading_ = true;
         QString error;
-        if (!SaveSettings(state_, &error) && error != settingsRefusal_)
+        if (!settings::SaveSettings(state_, &error) && error != settingsRefusal_)
             services_.prompts.critical(
                 this, windowTitle(),
                 QStringLiteral("The settings could not be saved: %1").arg(error));
@@ -738,3 +741,5 @@ void frmMain::closeEvent(QCloseEvent* event) {
     event->accept();
     QApplication::exit(0);
 }
+
+} // namespace app

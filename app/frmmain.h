@@ -12,19 +12,27 @@
 #include <QWidget>
 #include <optional>
 
-class ByteView;
 class QKeyEvent;
 class QWheelEvent;
+namespace details {
 class frmExam;
+} // namespace details
+namespace search {
 class ProgressWindow;
 class ScannerJob;
+} // namespace search
+namespace view {
+class ByteView;
+} // namespace view
+
+namespace app {
 
 // The main window: the file, its page view, paging, go-to and the buttons
 // that open the other windows.
 class frmMain : public QWidget {
     Q_OBJECT
   public:
-    frmMain(AppState& state, Services& services);
+    frmMain(core::AppState& state, Services& services);
     ~frmMain() override;
 
     // Start-up, run once before the window is first shown.
@@ -42,7 +50,7 @@ class frmMain : public QWidget {
     QLabel* Label3;
     QLabel* lblDateTime;
     QLabel* lblRange;
-    ByteView* txtHex;
+    view::ByteView* txtHex;
     QScrollBar* VScroll1;
     QPushButton* cmdFile;
     QPushButton* cmdDown;
@@ -92,8 +100,8 @@ class frmMain : public QWidget {
     // The details of the byte with this number (the double-click's is the byte label's).
     void ShowDetails(const QString& byteNumber);
 
-    [[nodiscard]] frmExam* detailsWindow() const;
-    [[nodiscard]] ProgressWindow* progressWindow() const;
+    [[nodiscard]] details::frmExam* detailsWindow() const;
+    [[nodiscard]] search::ProgressWindow* progressWindow() const;
     [[nodiscard]] bool searchRunning() const { return searchRunning_; }
 
   protected:
@@ -115,10 +123,11 @@ class frmMain : public QWidget {
     void refuseGoTo();
     void setFittedText(QLabel* label, const QString& text);
     // The page change: the range label, PageStart and the page drawn.
-    void changePage(ByteNumber pageIndex, std::optional<QByteArray> alreadyRead = std::nullopt);
+    void changePage(engine::ByteNumber pageIndex,
+                    std::optional<QByteArray> alreadyRead = std::nullopt);
     // Moves the scroll bar to show this page and shows it.
-    void setPageIndex(ByteNumber pageIndex);
-    [[nodiscard]] ByteNumber shownPageIndex() const;
+    void setPageIndex(engine::ByteNumber pageIndex);
+    [[nodiscard]] engine::ByteNumber shownPageIndex() const;
     // Wheel notches over the scroll bar while its positions are scaled.
     void wheelPages(const QWheelEvent& event);
     // Widens the window and its wider labels for row headings of more than
@@ -132,7 +141,7 @@ class frmMain : public QWidget {
     [[nodiscard]] bool takesDrops() const;
     void openDetailsOf(const QString& byteNumber);
 
-    AppState& state_;
+    core::AppState& state_;
     Services& services_;
     bool FirstActivationDone = false;
     bool unloading_ = false;
@@ -144,9 +153,9 @@ class frmMain : public QWidget {
     QTimer pageStepTimer_;
     QTimer goToFlash_;        // ends the flash of a refused go-to
     QString settingsRefusal_; // why the settings store was not used, reported at the load
-    QPointer<frmExam> details_;
-    QPointer<ProgressWindow> progress_;
-    ScannerJob* job_ = nullptr; // the running search, owned by RunSearch
+    QPointer<details::frmExam> details_;
+    QPointer<search::ProgressWindow> progress_;
+    search::ScannerJob* job_ = nullptr; // the running search, owned by RunSearch
     QString startFile_;
     view::PageScroll pageScroll_; // the scroll bar's positions for the file's pages
     int wheelRemainder_ = 0;      // eighths of a degree short of a whole notch
@@ -156,3 +165,5 @@ class frmMain : public QWidget {
 [[nodiscard]] QString mainCaption();
 // The program's version, "1.01".
 [[nodiscard]] QString programVersion();
+
+} // namespace app

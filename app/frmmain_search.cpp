@@ -10,9 +10,11 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 
+namespace app {
+
 void frmMain::cmdFind_Click() {
     {
-        frmFind dialog(state_, services_.prompts, this);
+        search::frmFind dialog(state_, services_.prompts, this);
         dialog.Form_Load();
         dialog.exec();
     }
@@ -57,7 +59,7 @@ void frmMain::cmdCancel_MouseMove() {
 }
 
 void frmMain::RunSearch() {
-    SearchState& s = state_.searchState;
+    core::SearchState& s = state_.searchState;
     searchRunning_ = true;
     cmdCancel->setEnabled(true);
     for (auto* b : {cmdFile, cmdOpt, cmdFind, cmdFNext})
@@ -65,11 +67,11 @@ void frmMain::RunSearch() {
 
     // A text search reads "Searching for  ... ": the two blanks in a row are kept on purpose.
     const QString argument =
-        s.SearchMode == search::Mode::Hex
+        s.SearchMode == core::Mode::Hex
             ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") + QStringLiteral(" ... ") +
                   s.SearchHexText
-            : QStringLiteral("Searching for ") + QStringLiteral(" ... ") + searchedText(s);
-    progress_ = new ProgressWindow(this);
+            : QStringLiteral("Searching for ") + QStringLiteral(" ... ") + search::searchedText(s);
+    progress_ = new search::ProgressWindow(this);
     progress_->Form_Load(argument);
     progress_->show();
 
@@ -81,32 +83,32 @@ void frmMain::RunSearch() {
 
     // The scan runs on the job's threads; this thread only shows its
     // percentages and answers the controls until the job has ended.
-    ScannerJob job(s, s, state_.fileSession.FilePath, state_.fileSession.FileSize);
+    search::ScannerJob job(s, s, state_.fileSession.FilePath, state_.fileSession.FileSize);
     job_ = &job;
     QEventLoop wait;
-    connect(&job, &ScannerJob::percent, this, [this](int percent) {
+    connect(&job, &search::ScannerJob::percent, this, [this](int percent) {
         if (progress_)
             progress_->pnlProg->setValue(percent);
     });
-    connect(&job, &ScannerJob::finished, &wait, &QEventLoop::quit);
+    connect(&job, &search::ScannerJob::finished, &wait, &QEventLoop::quit);
     job.start();
     if (!unloading_)
         wait.exec();
     // The event loop also ends when the program exits (E&XIT, the close
     // box): the run ends with it. After finished() the flag changes nothing.
     job.cancel();
-    const ScannerJob::Outcome outcome = job.wait();
+    const search::ScannerJob::Outcome outcome = job.wait();
     job_ = nullptr;
     const bool cancelRequested = s.CancelRequested;
-    static_cast<SearchRun&>(s) = outcome.run;
+    static_cast<core::SearchRun&>(s) = outcome.run;
     s.CancelRequested = cancelRequested;
-    const ScanResult& result = outcome.result;
+    const search::ScanResult& result = outcome.result;
 
     // Once the window is closing, the run only winds down: no more messages.
     if (!unloading_) {
-        if (result.end == ScanEnd::EndOfData)
-            services_.prompts.information(this, mainCaption(), endOfDataMessage(s, s));
-        else if (result.end == ScanEnd::ReadFailed) {
+        if (result.end == search::ScanEnd::EndOfData)
+            services_.prompts.information(this, mainCaption(), search::endOfDataMessage(s, s));
+        else if (result.end == search::ScanEnd::ReadFailed) {
             QString reason = result.error;
             while (reason.endsWith(QLatin1Char('.')))
                 reason.chop(1);
@@ -130,3 +132,5 @@ void frmMain::RunSearch() {
     }
     searchRunning_ = false;
 }
+
+} // namespace app

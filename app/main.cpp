@@ -20,17 +20,17 @@ int main(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << platform::decodeFileName(QByteArray(argv[i]));
-    const CommandLine commandLine =
-        parseCommandLine(arguments, programVersion(), QDir::currentPath());
+    const app::CommandLine commandLine =
+        app::parseCommandLine(arguments, app::programVersion(), QDir::currentPath());
     switch (commandLine.action) {
-    case CommandLine::Action::Help:
-    case CommandLine::Action::Version:
+    case app::CommandLine::Action::Help:
+    case app::CommandLine::Action::Version:
         std::fputs(commandLine.output.toLocal8Bit().constData(), stdout);
         return 0;
-    case CommandLine::Action::UsageError:
+    case app::CommandLine::Action::UsageError:
         std::fputs(commandLine.output.toLocal8Bit().constData(), stderr);
         return 2;
-    case CommandLine::Action::Run:
+    case app::CommandLine::Action::Run:
         break;
     }
 
@@ -47,14 +47,14 @@ int main(int argc, char* argv[]) {
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !hasQtOption(commandLine.qtArguments, QStringLiteral("platform"))) {
+        !app::hasQtOption(commandLine.qtArguments, QStringLiteral("platform"))) {
         std::fputs("tarvo: no display: TARVO is a desktop program and needs DISPLAY or "
                    "WAYLAND_DISPLAY set.\n",
                    stderr);
         return 1;
     }
-    const QByteArray platform = chooseQtPlatform(qgetenv("QT_QPA_PLATFORM"),
-                                                 qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
+    const QByteArray platform = app::chooseQtPlatform(
+        qgetenv("QT_QPA_PLATFORM"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"));
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
 
@@ -68,11 +68,11 @@ int main(int argc, char* argv[]) {
         qtArgv.push_back(bytes.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgumentBytes.size());
-    QApplication app(qtArgc, qtArgv.data());
+    QApplication application(qtArgc, qtArgv.data());
     // The windows are drawn for Fusion unless the user asks for another style.
-    if (!hasQtOption(commandLine.qtArguments, QStringLiteral("style")))
+    if (!app::hasQtOption(commandLine.qtArguments, QStringLiteral("style")))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    platform::returnFocusAfterModalWindows(app);
+    platform::returnFocusAfterModalWindows(application);
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setDesktopFileName(QStringLiteral("tarvo"));
 
@@ -80,12 +80,12 @@ int main(int argc, char* argv[]) {
     platform::QtFileChooser files;
     platform::QtColorChooser colors;
     platform::QtPrintService printer;
-    Services services{prompts, files, colors, printer};
-    AppState state;
+    app::Services services{prompts, files, colors, printer};
+    core::AppState state;
 
     // Every window is opened the same way: its owner builds it (the constructor
     // makes the controls only), calls Form_Load, then shows it.
-    frmMain window(state, services);
+    app::frmMain window(state, services);
     if (!commandLine.file.isEmpty())
         window.setStartFile(commandLine.file);
     window.Form_Load();

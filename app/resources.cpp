@@ -1,7 +1,13 @@
 #include "app/resources.h"
 
-#include <QtGlobal>
+// Made by rcc from resources/tarvo.qrc, at global scope: Q_INIT_RESOURCE
+// declares it where it is used, so it cannot be used inside a namespace.
+int qInitResources_tarvo();
+
+namespace app {
 
 void initTarvoResources() {
-    Q_INIT_RESOURCE(tarvo);
+    ::qInitResources_tarvo();
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 #include "platform/printing.h"
 #include "platform/prompts.h"
 
+namespace app {
+
 // The platform services a window talks to. main() hands in the real ones;
 // window tests hand in recording fakes.
 struct Services {
@@ -13,3 +15,5 @@ struct Services {
     platform::PrintService& printer;
     bool showSplash = true;
 };
+
+} // namespace app

@@ -12,6 +12,8 @@
 #include <QSvgWidget>
 #include <QTimer>
 
+namespace app {
+
 namespace {
 
 const QColor kBlue(0, 0, 255);
@@ -194,3 +196,5 @@ void SplashWindow::Picture2_Click() {
 void SplashWindow::Label1_Click() {
     accept();
 }
+
+} // namespace app

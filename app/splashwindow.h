@@ -4,6 +4,8 @@
 class QLabel;
 class QSvgWidget;
 
+namespace app {
+
 // The start-up window: shown modally until the user clicks its lower drawing
 // or its "???" label.
 class SplashWindow : public QDialog {
@@ -35,3 +37,5 @@ class SplashWindow : public QDialog {
   private:
     bool picturesShown_ = false;
 };
+
+} // namespace app

@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 void BM_CancelClickToEndOfRun(benchmark::State& st) {
     FakeServices fakes;
-    AppState state;
-    frmMain window(state, fakes.services);
+    core::AppState state;
+    app::frmMain window(state, fakes.services);
     window.Form_Load();
     fakes.files.next.push_back(benchfiles::textFile());
     window.cmdFile_Click();
@@ -38,10 +38,10 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
         lastTick = now;
     });
     for (auto _ : st) {
-        SearchState& s = state.searchState;
-        s.SearchMode = search::Mode::Text;
-        s.SearchDirection = search::Direction::Down;
-        s.SearchOrigin = search::Origin::Top;
+        core::SearchState& s = state.searchState;
+        s.SearchMode = core::Mode::Text;
+        s.SearchDirection = core::Direction::Down;
+        s.SearchOrigin = core::Origin::Top;
         s.SearchPattern = QByteArray("e");
         s.MatchCase = false;
         s.CountMode = true;

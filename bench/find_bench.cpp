@@ -49,8 +49,8 @@ void BM_FindAtEndThroughWindow(benchmark::State& st) {
                             : matchCase ? benchfiles::kEndNeedle
                                         : QByteArray("tARVOnEEDLE!");
     FakeServices fakes;
-    AppState state;
-    frmMain window(state, fakes.services);
+    core::AppState state;
+    app::frmMain window(state, fakes.services);
     window.Form_Load();
     fakes.files.next.push_back(path);
     window.cmdFile_Click();
@@ -76,7 +76,7 @@ void BM_FindAtEndThroughWindow(benchmark::State& st) {
         rgReadTotal += rgRead;
         Clock::time_point clicked;
         std::function<void()> fill = [&] {
-            auto* d = qobject_cast<frmFind*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<search::frmFind*>(QApplication::activeModalWidget());
             if (!d) {
                 QTimer::singleShot(1, &window, fill);
                 return;

@@ -41,23 +41,23 @@ double residentMiB() {
            (1024.0 * 1024.0);
 }
 
-void pageChanges(benchmark::State& st, ByteNumber fileSize, const char* name,
+void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
                  bool withBytes = false, const QDir& folder = QDir::temp()) {
     const QString path = benchFile(name, fileSize, folder);
-    const ByteNumber size = fileSize;
-    const ByteNumber lastPage = view::lastPageIndex(size);
+    const engine::ByteNumber size = fileSize;
+    const engine::ByteNumber lastPage = view::lastPageIndex(size);
     const auto layout = view::PageLayout::forFileSize(size);
-    ByteView view;
+    view::ByteView view;
     view.setFont(platform::fixedsysFont());
     view.resize(425, 317);
     std::mt19937 rng(7);
-    std::uniform_int_distribution<ByteNumber> pick(0, lastPage);
-    std::array<char, PageSize> buffer{};
+    std::uniform_int_distribution<engine::ByteNumber> pick(0, lastPage);
+    std::array<char, core::PageSize> buffer{};
     QString error;
     for (auto _ : st) {
-        const ByteNumber pageStart = pageStartOf(pick(rng));
+        const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
         if (withBytes) {
-            const auto page = platform::readPage(path, pageStart, size, PageSize);
+            const auto page = platform::readPage(path, pageStart, size, core::PageSize);
             if (!page.bytes)
                 st.SkipWithError("read failed");
             std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
@@ -67,7 +67,8 @@ void pageChanges(benchmark::State& st, ByteNumber fileSize, const char* name,
             view.setViewSelection(layout.charOffset(0), 1);
             continue;
         }
-        const ByteNumber wanted = std::min<ByteNumber>(PageSize - 1, size - pageStart) + 1;
+        const engine::ByteNumber wanted =
+            std::min<engine::ByteNumber>(core::PageSize - 1, size - pageStart) + 1;
         if (platform::readAt(path, pageStart - 1, buffer.data(), wanted, &error) != wanted)
             st.SkipWithError("read failed");
         view.setViewText(
@@ -88,7 +89,7 @@ void BM_PageChange_2GiB_WithBytes(benchmark::State& st) {
 }
 // The largest file: its pages at 64-bit offsets, with the wider headings.
 void BM_PageChange_Largest_WithBytes(benchmark::State& st) {
-    pageChanges(st, kMaxByteNumber, "tarvo-bench-largest.bin", true,
+    pageChanges(st, engine::kMaxByteNumber, "tarvo-bench-largest.bin", true,
                 QDir(QStringLiteral("/dev/shm")));
     QFile::remove(QStringLiteral("/dev/shm/tarvo-bench-largest.bin"));
 }

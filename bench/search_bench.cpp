@@ -131,11 +131,11 @@ void BM_MemmemBaseline(benchmark::State& state) {
     state.counters["x_pread"] = memmemSeconds / preadSeconds;
 }
 
-SearchState criteria(const QByteArray& pattern, bool matchCase, bool count, bool upward) {
-    SearchState s;
-    s.SearchMode = search::Mode::Text;
-    s.SearchDirection = upward ? search::Direction::Up : search::Direction::Down;
-    s.SearchOrigin = upward ? search::Origin::Bottom : search::Origin::Top;
+core::SearchState criteria(const QByteArray& pattern, bool matchCase, bool count, bool upward) {
+    core::SearchState s;
+    s.SearchMode = core::Mode::Text;
+    s.SearchDirection = upward ? core::Direction::Up : core::Direction::Down;
+    s.SearchOrigin = upward ? core::Origin::Bottom : core::Origin::Top;
     s.SearchPattern = pattern;
     s.MatchCase = matchCase;
     s.CountMode = count;
@@ -158,7 +158,7 @@ struct Case {
 // (x_preadN), and a memmem pass.
 void runScan(benchmark::State& state, const Case& c, int workers) {
     const QString& path = c.file();
-    ScanHooks hooks;
+    search::ScanHooks hooks;
     hooks.showPercent = [](int) {};
     hooks.workers = workers;
     double scanSeconds = 0, memmemSeconds = 0, preadSeconds = 0, preadNSeconds = 0;
@@ -173,14 +173,15 @@ void runScan(benchmark::State& state, const Case& c, int workers) {
         benchmark::DoNotOptimize(memmemPass());
         memmemSeconds += seconds(t0);
 
-        SearchState s = criteria(c.pattern, c.matchCase, c.count, c.upward);
+        core::SearchState s = criteria(c.pattern, c.matchCase, c.count, c.upward);
         t0 = Clock::now();
-        const ScanResult r = ScanFile(s, s, path, kFileSize, hooks);
+        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, hooks);
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
-        const ScanEnd expected = c.hit != 0 ? ScanEnd::Found : ScanEnd::EndOfData;
-        if (r.end != expected || (r.end == ScanEnd::Found && s.HitPosition != c.hit)) {
+        const search::ScanEnd expected =
+            c.hit != 0 ? search::ScanEnd::Found : search::ScanEnd::EndOfData;
+        if (r.end != expected || (r.end == search::ScanEnd::Found && s.HitPosition != c.hit)) {
             state.SkipWithError("unexpected end of the run");
             return;
         }
@@ -261,24 +262,24 @@ void registerScans() {
 // byte is looked at; it holds a letter outside ASCII. "Scan" times whole runs
 // through the file, "Memory" the string search alone over the file's bytes
 // in memory (its first 256 MiB).
-SearchCriteria encodedCriteria(engine::TextEncoding encoding, bool matchCase) {
-    CriteriaInput input{QStringLiteral("NotInTh\u00E9File"), search::Mode::Text,
-                        search::DirectionChoice::TopDown, matchCase, false};
+core::SearchCriteria encodedCriteria(engine::TextEncoding encoding, bool matchCase) {
+    search::CriteriaInput input{QStringLiteral("NotInTh\u00E9File"), core::Mode::Text,
+                                search::DirectionChoice::TopDown, matchCase, false};
     input.encoding = encoding;
-    return std::get<SearchCriteria>(checkCriteria(input));
+    return std::get<core::SearchCriteria>(search::checkCriteria(input));
 }
 
 void BM_EncodingScan(benchmark::State& state, engine::TextEncoding encoding, bool matchCase) {
     const QString& path = benchfiles::textFile();
-    ScanHooks hooks;
+    search::ScanHooks hooks;
     hooks.showPercent = [](int) {};
     double encodedSeconds = 0, baseSeconds = 0;
     auto runOnce = [&](engine::TextEncoding e) {
-        SearchState s;
-        static_cast<SearchCriteria&>(s) = encodedCriteria(e, matchCase);
+        core::SearchState s;
+        static_cast<core::SearchCriteria&>(s) = encodedCriteria(e, matchCase);
         s.BlockStart = 1;
         const auto t0 = Clock::now();
-        const ScanResult r = ScanFile(s, s, path, kFileSize, hooks);
+        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, hooks);
         benchmark::DoNotOptimize(r);
         return seconds(t0);
     };
@@ -299,14 +300,15 @@ void BM_EncodingMemory(benchmark::State& state, engine::TextEncoding encoding, b
     }();
     const engine::ByteSpan text(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                 static_cast<std::size_t>(bytes.size()));
-    const SearchCriteria base = encodedCriteria(engine::TextEncoding::Windows1252, matchCase);
-    const SearchCriteria encoded = encodedCriteria(encoding, matchCase);
+    const core::SearchCriteria base = encodedCriteria(engine::TextEncoding::Windows1252, matchCase);
+    const core::SearchCriteria encoded = encodedCriteria(encoding, matchCase);
     auto span = [](const QByteArray& a) {
         return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
                                 static_cast<std::size_t>(a.size()));
     };
-    const engine::PatternSearch baseSearch = patternSearchFor(base, span(base.SearchPattern));
-    const engine::PatternSearch search = patternSearchFor(encoded, span(encoded.SearchPattern));
+    const engine::PatternSearch baseSearch = core::patternSearchFor(base, span(base.SearchPattern));
+    const engine::PatternSearch search =
+        core::patternSearchFor(encoded, span(encoded.SearchPattern));
     double encodedSeconds = 0, baseSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -374,9 +376,9 @@ void BM_CancelLatency(benchmark::State& state) {
     double cancelTook = 0;
     const QString& path = benchfiles::textFile(); // made before the clock runs
     for (auto _ : state) {
-        SearchState s = criteria(" the", false, true, false);
+        core::SearchState s = criteria(" the", false, true, false);
         std::atomic<bool> cancel{false};
-        ScanHooks hooks;
+        search::ScanHooks hooks;
         hooks.cancel = &cancel;
         Clock::time_point cancelledAt;
         std::thread canceller([&] {
@@ -384,10 +386,10 @@ void BM_CancelLatency(benchmark::State& state) {
             cancelledAt = Clock::now();
             cancel = true;
         });
-        const ScanResult r = ScanFile(s, s, path, kFileSize, hooks);
+        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, hooks);
         const auto end = Clock::now();
         canceller.join();
-        if (r.end != ScanEnd::Cancelled) {
+        if (r.end != search::ScanEnd::Cancelled) {
             state.SkipWithError("not cancelled");
             return;
         }
@@ -419,13 +421,13 @@ void BM_ColdScanAgainstCat(benchmark::State& state) {
         }
         catSeconds += seconds(t0);
         (void)dropCaches();
-        SearchState s = criteria("NotInTheFile", true, false, false);
+        core::SearchState s = criteria("NotInTheFile", true, false, false);
         t0 = Clock::now();
-        const ScanResult r = ScanFile(s, s, path, kFileSize, {});
+        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, {});
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
-        if (r.end != ScanEnd::EndOfData) {
+        if (r.end != search::ScanEnd::EndOfData) {
             state.SkipWithError("unexpected end of the run");
             return;
         }
@@ -447,9 +449,9 @@ void BM_CountZerosLargestSparseFile(benchmark::State& state) {
         }
     }
     for (auto _ : state) {
-        SearchState s = criteria(QByteArray(1, '\0'), true, true, false);
-        const ScanResult r = ScanFile(s, s, path, size, {});
-        if (r.end != ScanEnd::EndOfData || s.OccurrenceCount != size - 6) {
+        core::SearchState s = criteria(QByteArray(1, '\0'), true, true, false);
+        const search::ScanResult r = search::ScanFile(s, s, path, size, {});
+        if (r.end != search::ScanEnd::EndOfData || s.OccurrenceCount != size - 6) {
             state.SkipWithError("wrong count");
             return;
         }

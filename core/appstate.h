@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+namespace core {
+
 // The record of the open file, replaced by each successful file selection.
 struct FileSession {
     QString FilePath;
@@ -32,3 +34,5 @@ struct AppState : OpenPage {
     int LineHeight = 0;
     bool DetailsArmed = false;
 };
+
+} // namespace core

@@ -9,7 +9,7 @@
 // and every run until the next &OK uses. The dialog's table of direction
 // buttons, the stored codes and the checks of typed input are in
 // search/criteria.h.
-namespace search {
+namespace core {
 
 enum class Mode { Text, Hex };
 enum class Direction { Down, Up }; // towards the end of the file, towards byte 1
@@ -19,13 +19,11 @@ enum class Origin {
     Current
 }; // the first block: byte 1, the last page, the page shown
 
-} // namespace search
-
 // What to search for and how: set by &OK, read by every run until the next.
 struct SearchCriteria {
-    search::Mode SearchMode = search::Mode::Text;
-    search::Direction SearchDirection = search::Direction::Down;
-    search::Origin SearchOrigin = search::Origin::Top;
+    Mode SearchMode = Mode::Text;
+    Direction SearchDirection = Direction::Down;
+    Origin SearchOrigin = Origin::Top;
     QByteArray SearchPattern; // 1 to 100 bytes
     QString SearchHexText;    // the digits of a hex search, trimmed and upper case
     bool MatchCase = false;   // always true for a hex search
@@ -33,9 +31,9 @@ struct SearchCriteria {
     // The encoding of a text search's pattern. With case ignored in one
     // other than Windows-1252: each byte's other value and where each
     // character's bytes begin, as PatternSearch takes them; else empty.
-    engine::TextEncoding SearchEncoding = engine::TextEncoding::Windows1252;
-    QByteArray SearchAlternative;
-    QByteArray SearchUnitStarts;
+    engine::TextEncoding searchEncoding = engine::TextEncoding::Windows1252;
+    QByteArray searchAlternative;
+    QByteArray searchUnitStarts;
 };
 
 // The string search of the criteria's pattern, prepared once for a run. The
@@ -46,6 +44,8 @@ struct SearchCriteria {
         return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
                                 static_cast<std::size_t>(a.size()));
     };
-    return engine::PatternSearch(pattern, criteria.MatchCase, bytes(criteria.SearchAlternative),
-                                 bytes(criteria.SearchUnitStarts));
+    return engine::PatternSearch(pattern, criteria.MatchCase, bytes(criteria.searchAlternative),
+                                 bytes(criteria.searchUnitStarts));
 }
+
+} // namespace core

@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/bytenumber.h"
 
+namespace core {
+
 // Byte numbers, page indexes and every count of bytes: signed 64 bits.
-using ByteNumber = engine::ByteNumber;
+using engine::ByteNumber;
 using engine::kMaxByteNumber;
 
 // The bytes one page of the view shows.
@@ -23,3 +25,5 @@ constexpr int PageSize = 160;
 [[nodiscard]] constexpr ByteNumber LastPageIndex(ByteNumber fileSize) {
     return fileSize <= 0 ? 0 : (fileSize - 1) / PageSize;
 }
+
+} // namespace core

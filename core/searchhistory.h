@@ -2,6 +2,8 @@
 #include <QString>
 #include <array>
 
+namespace core {
+
 // One remembered search. Fixed-width fields are cut or filled with blanks on
 // the right; an empty slot has Mode "X".
 struct HistoryEntry {
@@ -10,7 +12,7 @@ struct HistoryEntry {
     QString CaseFlag;   // "Y" / "N"
     QString CountFlag;  // "Y" / "N"
     QString SearchText; // any length
-    QString Encoding{}; // the text's encoding by name; empty for Windows-1252
+    QString encoding{}; // the text's encoding by name; empty for Windows-1252
 
     [[nodiscard]] bool isEmpty() const { return Mode.isEmpty() || Mode == QLatin1String("X"); }
 };
@@ -23,3 +25,5 @@ struct HistoryEntry {
 
 // Ten slots, numbered 1 to 10 (index 0 is slot 1).
 using SearchHistory = std::array<HistoryEntry, 10>;
+
+} // namespace core

@@ -1,17 +1,19 @@
 #pragma once
 #include "core/criteria.h"
-#include "engine/bytenumber.h"
+#include "core/page.h"
 
 #include <cstdint>
+
+namespace core {
 
 // Where a run stands and what it has found: the scanner's own cursor
 // (BlockStart, HitPosition) and the results it leaves.
 struct SearchRun {
     bool CancelRequested = false;
-    engine::ByteNumber BlockStart = 0;
-    engine::ByteNumber HitPosition = 0; // 0: no match yet in this search
+    ByteNumber BlockStart = 0;
+    ByteNumber HitPosition = 0; // 0: no match yet in this search
     bool MatchFound = false;
-    engine::ByteNumber OccurrenceCount = 0;
+    ByteNumber OccurrenceCount = 0;
     std::int16_t LastPercent = 0;
 };
 
@@ -19,3 +21,5 @@ struct SearchRun {
 struct SearchState : SearchCriteria, SearchRun {
     bool CriteriaAccepted = false;
 };
+
+} // namespace core

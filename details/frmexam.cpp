@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QWindow>
 
+namespace details {
+
 namespace {
 
 const QStringList kRowCaptions = {QStringLiteral("Byte#=>"), QStringLiteral("Ascii=>"),
@@ -53,7 +55,7 @@ QFont detailsFont(Grid* grid) {
 
 } // namespace
 
-frmExam::frmExam(const OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
+frmExam::frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
                  platform::Prompts& prompts)
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       printer_(printer), prompts_(prompts), mainWindow_(mainWindow) {
@@ -122,7 +124,7 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     // Only a byte number is detailed; anything else leaves the window as it is.
     if (!ok || parsed < 1)
         return;
-    const ByteNumber n = parsed;
+    const engine::ByteNumber n = parsed;
 
     Grid1->setFixedCols(0);
     Grid1->setCols(1);
@@ -130,8 +132,8 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     atTop_ = n - state_.PageStart > 80;
 
     shownBytes_.clear();
-    const ByteNumber first = (n - 1) / 8 * 8 + 1;
-    const int p = ((n - 1) % PageSize) / 8 * 8 + 1;
+    const engine::ByteNumber first = (n - 1) / 8 * 8 + 1;
+    const int p = ((n - 1) % core::PageSize) / 8 * 8 + 1;
     for (int i = 0; i < 8; ++i) {
         // Compared as a distance: first + i can pass the largest byte number.
         if (i > state_.fileSession.FileSize - first)
@@ -209,3 +211,5 @@ void frmExam::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace details

@@ -7,19 +7,23 @@
 
 #include "details/grid.h"
 
+namespace core {
 struct OpenPage;
+} // namespace core
 class QAction;
 namespace platform {
 class PrintService;
 class Prompts;
 } // namespace platform
 
+namespace details {
+
 // The byte details window: one group of eight bytes in five notations,
 // modeless, at the right edge of the screen beside the main window.
 class frmExam : public QDialog {
     Q_OBJECT
   public:
-    frmExam(const OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
+    frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
             platform::Prompts& prompts);
 
     // Fills the window with the group of the byte numbered in byteLabel and
@@ -54,7 +58,7 @@ class frmExam : public QDialog {
     void placeBesideMainWindow();
     void fitToLongNumbers(bool longNumbers);
 
-    const OpenPage& state_;
+    const core::OpenPage& state_;
     platform::PrintService& printer_;
     platform::Prompts& prompts_;
     QWidget* mainWindow_;
@@ -62,3 +66,5 @@ class frmExam : public QDialog {
     bool atTop_ = false; // the last byte detailed lies past the page's 81st byte
     QSize placedFrame_;  // the outer size the window was last placed by
 };
+
+} // namespace details

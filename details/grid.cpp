@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+namespace details {
+
 namespace {
 
 Qt::Alignment withVerticalCentre(Qt::Alignment alignment) {
@@ -183,3 +185,5 @@ void Grid::setFixedAlignment(int col, Qt::Alignment alignment) {
         viewport()->update();
     }
 }
+
+} // namespace details

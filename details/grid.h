@@ -2,6 +2,8 @@
 #include <QTableWidget>
 #include <vector>
 
+namespace details {
+
 // A small grid of text cells: a fixed heading row and column drawn like
 // buttons, a current cell, per-column widths in twips and per-column
 // alignments for the fixed and the other cells. Cells are read-only and the
@@ -67,3 +69,5 @@ class Grid : public QTableWidget {
     int fixedRows_ = 0;
     int fixedCols_ = 0;
 };
+
+} // namespace details

@@ -79,24 +79,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const QByteArray& a : all.split('\0'))
             arguments << QString::fromUtf8(a);
     const QString cwd = QStringLiteral("/home/user/work");
-    const CommandLine got = parseCommandLine(arguments, QStringLiteral("1.01"), cwd);
+    const app::CommandLine got = app::parseCommandLine(arguments, QStringLiteral("1.01"), cwd);
     const Model want = model(arguments);
 
     const QString usage = QStringLiteral("Usage: tarvo [options] [file]\n"
                                          "Try 'tarvo --help' for more information.\n");
     if (want.error || (!want.help && !want.version && want.files.size() > 1) ||
         (!want.help && !want.version && want.files.size() == 1 && want.files[0].isEmpty())) {
-        FUZZ_CHECK(got.action == CommandLine::Action::UsageError);
+        FUZZ_CHECK(got.action == app::CommandLine::Action::UsageError);
         FUZZ_CHECK(got.output.startsWith(u"tarvo: ") && got.output.endsWith(usage));
         FUZZ_CHECK(got.file.isEmpty());
     } else if (want.help) {
-        FUZZ_CHECK(got.action == CommandLine::Action::Help);
+        FUZZ_CHECK(got.action == app::CommandLine::Action::Help);
         FUZZ_CHECK(got.output.startsWith(u"Usage: tarvo [options] [file]\n"));
     } else if (want.version) {
-        FUZZ_CHECK(got.action == CommandLine::Action::Version);
+        FUZZ_CHECK(got.action == app::CommandLine::Action::Version);
         FUZZ_CHECK(got.output == u"TARVO 1.01\n");
     } else {
-        FUZZ_CHECK(got.action == CommandLine::Action::Run);
+        FUZZ_CHECK(got.action == app::CommandLine::Action::Run);
         FUZZ_CHECK(got.output.isEmpty());
         FUZZ_CHECK(got.qtArguments == want.qt);
         if (want.files.isEmpty()) {

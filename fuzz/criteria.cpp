@@ -41,8 +41,8 @@ QString blanksTrimmed(const QString& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    CriteriaInput input;
-    input.mode = in.ConsumeBool() ? search::Mode::Hex : search::Mode::Text;
+    search::CriteriaInput input;
+    input.mode = in.ConsumeBool() ? core::Mode::Hex : core::Mode::Text;
     input.direction = static_cast<search::DirectionChoice>(in.ConsumeIntegralInRange(0, 3));
     input.matchCase = in.ConsumeBool();
     input.count = in.ConsumeBool();
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     }
 
-    const auto result = checkCriteria(input);
+    const auto result = search::checkCriteria(input);
     const QString trimmed = blanksTrimmed(input.text);
     const QList<uint> characters = input.text.toUcs4();
     // Hex digits may come as the program copies them, "0A 23": blanks only
@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A refusal only for what the dialog refuses.
         const bool acceptable =
             !trimmed.isEmpty() && characters.size() <= 100 &&
-            (input.mode == search::Mode::Text
+            (input.mode == core::Mode::Text
                  ? engine::textToBytes(input.text).has_value() &&
                        !std::any_of(input.text.begin(), input.text.end(),
                                     [](QChar c) { return c.isSurrogate(); })
@@ -85,24 +85,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!acceptable);
         return 0;
     }
-    const SearchCriteria& c = std::get<SearchCriteria>(result);
+    const core::SearchCriteria& c = std::get<core::SearchCriteria>(result);
     FUZZ_CHECK(c.SearchPattern.size() >= 1 && c.SearchPattern.size() <= 100);
     FUZZ_CHECK(c.SearchMode == input.mode);
     FUZZ_CHECK(c.CountMode == input.count);
     const search::DirectionRow& row = search::directionRow(input.direction);
     FUZZ_CHECK(c.SearchDirection == row.direction && c.SearchOrigin == row.origin);
-    if (input.mode == search::Mode::Hex) {
+    if (input.mode == core::Mode::Hex) {
         FUZZ_CHECK(c.MatchCase);
         FUZZ_CHECK(wholePairs && c.SearchHexText == hexDigits.toUpper());
         FUZZ_CHECK(QString::fromLatin1(c.SearchPattern.toHex().toUpper()) == c.SearchHexText);
-        FUZZ_CHECK(historyText(input, c) == c.SearchHexText);
+        FUZZ_CHECK(search::historyText(input, c) == c.SearchHexText);
     } else {
         FUZZ_CHECK(c.MatchCase == input.matchCase);
         FUZZ_CHECK(c.SearchHexText.isEmpty());
         FUZZ_CHECK(c.SearchPattern.size() == characters.size());
         for (qsizetype i = 0; i < characters.size(); ++i)
             FUZZ_CHECK(standsFor(characters[i], static_cast<unsigned char>(c.SearchPattern[i])));
-        FUZZ_CHECK(historyText(input, c) == input.text);
+        FUZZ_CHECK(search::historyText(input, c) == input.text);
     }
     return 0;
 }

@@ -15,12 +15,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    const ByteNumber fileSize = in.ConsumeIntegralInRange<ByteNumber>(1, kMaxByteNumber);
+    const engine::ByteNumber fileSize =
+        in.ConsumeIntegralInRange<engine::ByteNumber>(1, engine::kMaxByteNumber);
     // Bytes near either end of the file as often as anywhere else.
-    const ByteNumber n = in.ConsumeBool()
-                             ? in.ConsumeIntegralInRange<ByteNumber>(1, fileSize)
-                             : fileSize - in.ConsumeIntegralInRange<ByteNumber>(
-                                              0, std::min<ByteNumber>(fileSize - 1, 400));
+    const engine::ByteNumber n =
+        in.ConsumeBool() ? in.ConsumeIntegralInRange<engine::ByteNumber>(1, fileSize)
+                         : fileSize - in.ConsumeIntegralInRange<engine::ByteNumber>(
+                                          0, std::min<engine::ByteNumber>(fileSize - 1, 400));
     // Every column follows from the width of the row headings.
     const view::PageLayout layout = view::PageLayout::forFileSize(fileSize);
     const int heading = layout.headingLength();
@@ -30,14 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double jitterY = in.ConsumeFloatingPointInRange(-0.49, 0.49);
     const double anyX = in.ConsumeFloatingPointInRange(-1e7, 1e7);
     const double anyY = in.ConsumeFloatingPointInRange(-1e7, 1e7);
-    std::array<unsigned char, PageSize> buffer{};
+    std::array<unsigned char, core::PageSize> buffer{};
     const std::vector<unsigned char> bytes = in.ConsumeRemainingBytes<unsigned char>();
     std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
 
-    const ByteNumber page = view::pageIndexOf(n);
-    const ByteNumber pageStart = page * PageSize + 1;
+    const engine::ByteNumber page = view::pageIndexOf(n);
+    const engine::ByteNumber pageStart = page * core::PageSize + 1;
     // pageStart + 159 could pass the largest byte number: compared as distances.
-    const ByteNumber pageEnd = pageStart + std::min<ByteNumber>(PageSize - 1, fileSize - pageStart);
+    const engine::ByteNumber pageEnd =
+        pageStart + std::min<engine::ByteNumber>(core::PageSize - 1, fileSize - pageStart);
     FUZZ_CHECK(pageStart <= n && n <= pageEnd);
     FUZZ_CHECK(page <= view::lastPageIndex(fileSize));
     FUZZ_CHECK(view::lastPageIndex(fileSize) == view::pageIndexOf(fileSize));
@@ -59,8 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QChar shown[3] = {engine::displayChar(v), hex[0], hex[1]};
     // A short last row has shorter lines: the heading, its bytes, a blank
     // after each group of eight, CR LF.
-    const int inRow = static_cast<int>(std::min<ByteNumber>(
-        view::kBytesPerRow, pageEnd - pageStart - ByteNumber{row} * view::kBytesPerRow + 1));
+    const int inRow = static_cast<int>(std::min<engine::ByteNumber>(
+        view::kBytesPerRow,
+        pageEnd - pageStart - engine::ByteNumber{row} * view::kBytesPerRow + 1));
     const int lineLength =
         inRow == view::kBytesPerRow ? layout.lineLength() : heading + inRow + 4 + 2;
     for (int part = 0; part < 3; ++part) {

@@ -14,8 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider in(data, size);
-    SearchState s;
-    s.SearchDirection = in.ConsumeBool() ? search::Direction::Up : search::Direction::Down;
+    core::SearchState s;
+    s.SearchDirection = in.ConsumeBool() ? core::Direction::Up : core::Direction::Down;
     s.MatchCase = in.ConsumeBool();
     s.CountMode = in.ConsumeBool();
     const auto path = static_cast<engine::SimdPath>(in.ConsumeIntegralInRange(0, 3));
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const reference::RunOutcome want = reference::run(s, file);
         std::mutex shownLock;
         std::vector<int> shown;
-        ScanHooks hooks;
+        search::ScanHooks hooks;
         hooks.showPercent = [&](int percent) {
             const std::lock_guard lock(shownLock);
             shown.push_back(percent);
@@ -69,10 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hooks.stripeBlocks = stripeBlocks;
         hooks.source = source;
         s.MatchFound = false;
-        const ScanResult got = ScanFile(s, s, QString(), fileSize, hooks);
+        const search::ScanResult got = search::ScanFile(s, s, QString(), fileSize, hooks);
         FUZZ_CHECK(got.error.isEmpty());
-        const ScanEnd end =
-            want.end == reference::RunOutcome::Found ? ScanEnd::Found : ScanEnd::EndOfData;
+        const search::ScanEnd end = want.end == reference::RunOutcome::Found
+                                        ? search::ScanEnd::Found
+                                        : search::ScanEnd::EndOfData;
         FUZZ_CHECK(got.end == end);
         FUZZ_CHECK(s.BlockStart == want.state.BlockStart);
         FUZZ_CHECK(s.HitPosition == want.state.HitPosition);
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(s.OccurrenceCount == want.state.OccurrenceCount);
         FUZZ_CHECK(s.LastPercent == want.state.LastPercent);
         FUZZ_CHECK(shown == want.shown);
-        if (got.end != ScanEnd::Found)
+        if (got.end != search::ScanEnd::Found)
             break;
     }
     (void)engine::useSimdPath(before);

@@ -13,10 +13,10 @@
 
 namespace {
 
-void checkUsable(const SearchHistory& history) {
+void checkUsable(const core::SearchHistory& history) {
     bool emptySeen = false;
     for (std::size_t i = 0; i < history.size(); ++i) {
-        const HistoryEntry& e = history[i];
+        const core::HistoryEntry& e = history[i];
         if (e.isEmpty()) {
             emptySeen = true;
             continue;
@@ -29,7 +29,7 @@ void checkUsable(const SearchHistory& history) {
     }
 }
 
-bool sameHistory(const SearchHistory& a, const SearchHistory& b) {
+bool sameHistory(const core::SearchHistory& a, const core::SearchHistory& b) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (a[i].isEmpty() != b[i].isEmpty())
             return false;
@@ -57,13 +57,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
 
-    AppState loaded;
+    core::AppState loaded;
     QString error;
-    FUZZ_CHECK(LoadSettings(loaded, &error));
+    FUZZ_CHECK(settings::LoadSettings(loaded, &error));
     checkUsable(loaded.searchHistory);
-    FUZZ_CHECK(SaveSettings(loaded, &error));
-    AppState again;
-    FUZZ_CHECK(LoadSettings(again, &error));
+    FUZZ_CHECK(settings::SaveSettings(loaded, &error));
+    core::AppState again;
+    FUZZ_CHECK(settings::LoadSettings(again, &error));
     FUZZ_CHECK(again.BackgroundColor == loaded.BackgroundColor);
     FUZZ_CHECK(again.TextColor == loaded.TextColor);
     FUZZ_CHECK(sameHistory(again.searchHistory, loaded.searchHistory));

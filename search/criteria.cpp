@@ -15,12 +15,12 @@ const DirectionRow& directionRow(DirectionChoice choice) {
                          [&](const DirectionRow& row) { return row.choice == choice; });
 }
 
-QString storedMode(Mode mode) {
-    return mode == Mode::Text ? QStringLiteral("A") : QStringLiteral("H");
+QString storedMode(core::Mode mode) {
+    return mode == core::Mode::Text ? QStringLiteral("A") : QStringLiteral("H");
 }
 
-Mode modeFromStored(const QString& code) {
-    return code == QLatin1String("A") ? Mode::Text : Mode::Hex;
+core::Mode modeFromStored(const QString& code) {
+    return code == QLatin1String("A") ? core::Mode::Text : core::Mode::Hex;
 }
 
 QString storedDirection(DirectionChoice choice) {
@@ -50,8 +50,6 @@ QString storedEncoding(engine::TextEncoding encoding) {
 engine::TextEncoding encodingFromStored(const QString& name) {
     return engine::encodingFromName(name).value_or(engine::TextEncoding::Windows1252);
 }
-
-} // namespace search
 
 namespace {
 
@@ -113,10 +111,10 @@ QString noFormFor(char32_t c, engine::TextEncoding encoding) {
 
 } // namespace
 
-std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) {
+std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& input) {
     const QString& text = input.text;
     const QString trimmed = trimBlanks(text);
-    const bool hex = input.mode == search::Mode::Hex;
+    const bool hex = input.mode == core::Mode::Hex;
 
     if (trimmed.isEmpty())
         return kNoText;
@@ -127,7 +125,7 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
         (!hex && engine::encodedLength(text, input.encoding) > kLongestText))
         return kTooLong;
 
-    SearchCriteria c;
+    core::SearchCriteria c;
     if (hex) {
         const QString digits = withoutBlanksBetweenPairs(trimmed);
         if (digits.size() % 2 != 0)
@@ -144,9 +142,9 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
                        : noFormFor(refused->character, input.encoding);
         auto& bytes = std::get<engine::EncodedText>(encoded);
         c.SearchPattern = bytes.bytes;
-        c.SearchEncoding = input.encoding;
-        c.SearchAlternative = bytes.alternative;
-        c.SearchUnitStarts = bytes.unitStarts;
+        c.searchEncoding = input.encoding;
+        c.searchAlternative = bytes.alternative;
+        c.searchUnitStarts = bytes.unitStarts;
     }
     c.SearchMode = input.mode;
     const search::DirectionRow& row = search::directionRow(input.direction);
@@ -157,31 +155,34 @@ std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input) 
     return c;
 }
 
-QString historyText(const CriteriaInput& input, const SearchCriteria& criteria) {
-    return criteria.SearchMode == search::Mode::Hex ? criteria.SearchHexText : input.text;
+QString historyText(const CriteriaInput& input, const core::SearchCriteria& criteria) {
+    return criteria.SearchMode == core::Mode::Hex ? criteria.SearchHexText : input.text;
 }
 
-QString searchedText(const SearchCriteria& criteria) {
+QString searchedText(const core::SearchCriteria& criteria) {
     // Typed text shown in its real order: a reordering control would turn the
     // progress window's line around it backwards.
     const QString text =
-        platform::shownInOrder(engine::decodeText(criteria.SearchPattern, criteria.SearchEncoding));
-    if (criteria.SearchEncoding == engine::TextEncoding::Windows1252)
+        platform::shownInOrder(engine::decodeText(criteria.SearchPattern, criteria.searchEncoding));
+    if (criteria.searchEncoding == engine::TextEncoding::Windows1252)
         return text;
     return QLatin1Char('"') + text + QStringLiteral("\" (") +
-           engine::encodingName(criteria.SearchEncoding) + QLatin1Char(')');
+           engine::encodingName(criteria.searchEncoding) + QLatin1Char(')');
 }
 
-ByteNumber firstBlockStart(search::Origin origin, ByteNumber fileSize, ByteNumber pageStart) {
+engine::ByteNumber firstBlockStart(core::Origin origin, engine::ByteNumber fileSize,
+                                   engine::ByteNumber pageStart) {
     switch (origin) {
-    case search::Origin::Top:
+    case core::Origin::Top:
         return 1;
-    case search::Origin::Bottom:
+    case core::Origin::Bottom:
         if (fileSize <= 0)
             return 1;
-        return (fileSize - 1) / PageSize * PageSize + 1;
-    case search::Origin::Current:
+        return (fileSize - 1) / core::PageSize * core::PageSize + 1;
+    case core::Origin::Current:
         return pageStart;
     }
     return 1;
 }
+
+} // namespace search

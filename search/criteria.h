@@ -23,29 +23,29 @@ struct DirectionRow {
     const char* button;           // the dialog's option button
     const char* caption;          // its caption
     QLatin1StringView storedCode; // in a history entry
-    Direction direction;
-    Origin origin;
+    core::Direction direction;
+    core::Origin origin;
 };
 
 // One table for the buttons, the stored codes and what each choice means,
 // in the buttons' order from top to bottom.
 inline constexpr std::array<DirectionRow, 4> kDirections = {{
-    {DirectionChoice::TopDown, "optTopDn", "Top Down", QLatin1StringView("TD"), Direction::Down,
-     Origin::Top},
-    {DirectionChoice::BottomUp, "optBotUp", "Bottom Up", QLatin1StringView("BU"), Direction::Up,
-     Origin::Bottom},
+    {DirectionChoice::TopDown, "optTopDn", "Top Down", QLatin1StringView("TD"),
+     core::Direction::Down, core::Origin::Top},
+    {DirectionChoice::BottomUp, "optBotUp", "Bottom Up", QLatin1StringView("BU"),
+     core::Direction::Up, core::Origin::Bottom},
     {DirectionChoice::CurrentDown, "optCurDn", "Current Down", QLatin1StringView("CD"),
-     Direction::Down, Origin::Current},
-    {DirectionChoice::CurrentUp, "optCurUp", "Current Up", QLatin1StringView("CU"), Direction::Up,
-     Origin::Current},
+     core::Direction::Down, core::Origin::Current},
+    {DirectionChoice::CurrentUp, "optCurUp", "Current Up", QLatin1StringView("CU"),
+     core::Direction::Up, core::Origin::Current},
 }};
 
 [[nodiscard]] const DirectionRow& directionRow(DirectionChoice choice);
 
 // The stored forms: "A" text and "H" hex; "TD", "BU", "CD", "CU"; "Y" and "N".
-[[nodiscard]] QString storedMode(Mode mode);
+[[nodiscard]] QString storedMode(core::Mode mode);
 // "A" is a text search; any other stored mode a hex search.
-[[nodiscard]] Mode modeFromStored(const QString& code);
+[[nodiscard]] core::Mode modeFromStored(const QString& code);
 [[nodiscard]] QString storedDirection(DirectionChoice choice);
 // Nothing for a code that is none of the four.
 [[nodiscard]] std::optional<DirectionChoice> directionFromStored(const QString& code);
@@ -57,12 +57,10 @@ inline constexpr std::array<DirectionRow, 4> kDirections = {{
 [[nodiscard]] QString storedEncoding(engine::TextEncoding encoding);
 [[nodiscard]] engine::TextEncoding encodingFromStored(const QString& name);
 
-} // namespace search
-
 // The criteria dialog's input as it stands at &OK.
 struct CriteriaInput {
     QString text; // as typed, blanks included
-    search::Mode mode = search::Mode::Text;
+    core::Mode mode = core::Mode::Text;
     search::DirectionChoice direction = search::DirectionChoice::TopDown;
     bool matchCase = false; // the tick, whether or not the box is greyed out
     bool count = false;
@@ -76,19 +74,21 @@ struct CriteriaInput {
 // that the encoding cannot hold) and gives either the criteria or the
 // message of the first check that fails. SearchHexText is set for a hex search
 // only; the text to remember in the history is historyText(input, criteria).
-[[nodiscard]] std::variant<SearchCriteria, QString> checkCriteria(const CriteriaInput& input);
+[[nodiscard]] std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& input);
 
 // The text form of an accepted search, as the history records it: the text
 // as typed, or the hex digits trimmed and in upper case.
-[[nodiscard]] QString historyText(const CriteriaInput& input, const SearchCriteria& criteria);
+[[nodiscard]] QString historyText(const CriteriaInput& input, const core::SearchCriteria& criteria);
 
 // What the progress window names as searched for in a text search: the text,
 // and for an encoding other than Windows-1252 the text in quotes and the
 // encoding's name: "André" (UTF-8); reordering controls show as their codes.
-[[nodiscard]] QString searchedText(const SearchCriteria& criteria);
+[[nodiscard]] QString searchedText(const core::SearchCriteria& criteria);
 
 // The first byte of the first block a new search scans: byte 1 (top), the
 // first byte of the page that holds the file's last byte (bottom; 1 for an
 // empty file) or pageStart (the page shown).
-[[nodiscard]] ByteNumber firstBlockStart(search::Origin origin, ByteNumber fileSize,
-                                         ByteNumber pageStart);
+[[nodiscard]] engine::ByteNumber firstBlockStart(core::Origin origin, engine::ByteNumber fileSize,
+                                                 engine::ByteNumber pageStart);
+
+} // namespace search

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <algorithm>
 
+namespace search {
+
 namespace {
 
 // The messages say "Tarvo", the dialog's caption "TARVO": both kept as users know them.
@@ -19,7 +21,7 @@ using platform::placed;
 
 } // namespace
 
-frmFind::frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent)
+frmFind::frmFind(core::AppState& state, platform::Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       prompts_(prompts) {
     setObjectName(QStringLiteral("frmFind"));
@@ -124,7 +126,7 @@ void frmFind::buildControls() {
 
 void frmFind::Form_Load() {
     move(0, 0);
-    if (!history::listedSlots(state_.searchHistory).empty()) {
+    if (!search::listedSlots(state_.searchHistory).empty()) {
         FillHistoryList();
         // Typing replaces the last search's text rather than adding to it.
         cbxString->lineEdit()->selectAll();
@@ -190,15 +192,15 @@ void frmFind::cmdOK_Click() {
     auto checked = checkCriteria(input);
     if (const QString* refusal = std::get_if<QString>(&checked))
         return refuse(*refusal);
-    SearchCriteria& criteria = std::get<SearchCriteria>(checked);
+    core::SearchCriteria& criteria = std::get<core::SearchCriteria>(checked);
 
     // A hex search is recorded without Match Case, and searched with it.
-    if (criteria.SearchMode == search::Mode::Hex)
+    if (criteria.SearchMode == core::Mode::Hex)
         chkCase->setChecked(false);
     else
         criteria.SearchHexText = state_.searchState.SearchHexText; // kept by text searches
-    SearchState& s = state_.searchState;
-    static_cast<SearchCriteria&>(s) = criteria;
+    core::SearchState& s = state_.searchState;
+    static_cast<core::SearchCriteria&>(s) = criteria;
     s.CriteriaAccepted = true;
     s.BlockStart = firstBlockStart(s.SearchOrigin, state_.fileSession.FileSize, state_.PageStart);
     s.HitPosition = 0;
@@ -237,7 +239,7 @@ engine::TextEncoding frmFind::chosenEncoding() const {
 }
 
 SearchOptions frmFind::currentOptions() const {
-    return {optAscii->isChecked() ? search::Mode::Text : search::Mode::Hex, chosenDirection(),
+    return {optAscii->isChecked() ? core::Mode::Text : core::Mode::Hex, chosenDirection(),
             chkCase->isChecked(), chkCount->isChecked(), chosenEncoding()};
 }
 
@@ -253,7 +255,7 @@ CriteriaInput frmFind::currentInput() const {
 }
 
 void frmFind::FillHistoryList() {
-    listSlots_ = history::listedSlots(state_.searchHistory);
+    listSlots_ = search::listedSlots(state_.searchHistory);
     cbxString->clear();
     for (int slot : listSlots_)
         cbxString->addItem(state_.searchHistory[static_cast<std::size_t>(slot - 1)].SearchText);
@@ -269,8 +271,8 @@ void frmFind::RestoreOptions(int slot) {
     if (slot < 1 || slot > static_cast<int>(state_.searchHistory.size()))
         return;
     const SearchOptions o =
-        history::optionsOf(state_.searchHistory[static_cast<std::size_t>(slot - 1)]);
-    (o.mode == search::Mode::Text ? optAscii : optHex)->setChecked(true);
+        search::optionsOf(state_.searchHistory[static_cast<std::size_t>(slot - 1)]);
+    (o.mode == core::Mode::Text ? optAscii : optHex)->setChecked(true);
     // An unknown code keeps the direction shown; only with none shown (at the
     // load) does Top Down stand in, so &OK always has one.
     if (o.direction)
@@ -285,9 +287,11 @@ void frmFind::RestoreOptions(int slot) {
 }
 
 void frmFind::StoreOptions(int slot) {
-    history::storeOptions(state_.searchHistory, slot, currentOptions());
+    search::storeOptions(state_.searchHistory, slot, currentOptions());
 }
 
 void frmFind::RecordSearch(const QString& text) {
-    history::recordSearch(state_.searchHistory, text, currentOptions());
+    search::recordSearch(state_.searchHistory, text, currentOptions());
 }
+
+} // namespace search

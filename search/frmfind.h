@@ -13,10 +13,14 @@
 #include <optional>
 #include <vector>
 
+namespace core {
 struct AppState;
+} // namespace core
 namespace platform {
 class Prompts;
 }
+
+namespace search {
 
 // The search criteria dialog: what to search for and how. &OK checks the
 // input, fills the SearchState and records the search in the history;
@@ -24,7 +28,7 @@ class Prompts;
 class frmFind : public QDialog {
     Q_OBJECT
   public:
-    frmFind(AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
+    frmFind(core::AppState& state, platform::Prompts& prompts, QWidget* parent = nullptr);
     ~frmFind() override;
 
     // The controls.
@@ -79,8 +83,10 @@ class frmFind : public QDialog {
     [[nodiscard]] CriteriaInput currentInput() const;
     [[nodiscard]] engine::TextEncoding chosenEncoding() const;
 
-    AppState& state_;
+    core::AppState& state_;
     platform::Prompts& prompts_;
     std::vector<int> listSlots_; // the history slot of each list entry
     bool editFinishing_ = false; // inside the edit's editingFinished or returnPressed
 };
+
+} // namespace search

@@ -2,27 +2,27 @@
 
 #include <utility>
 
-namespace history {
+namespace search {
 
-void storeOptions(SearchHistory& history, int slot, const SearchOptions& options) {
+void storeOptions(core::SearchHistory& history, int slot, const SearchOptions& options) {
     if (slot < 1 || slot > static_cast<int>(history.size()))
         return;
-    HistoryEntry& entry = history[static_cast<std::size_t>(slot - 1)];
+    core::HistoryEntry& entry = history[static_cast<std::size_t>(slot - 1)];
     entry.Mode = search::storedMode(options.mode);
     if (options.direction)
         entry.Direction = search::storedDirection(*options.direction);
     entry.CaseFlag = search::storedFlag(options.matchCase);
     entry.CountFlag = search::storedFlag(options.count);
-    entry.Encoding = search::storedEncoding(options.encoding);
+    entry.encoding = search::storedEncoding(options.encoding);
 }
 
-SearchOptions optionsOf(const HistoryEntry& entry) {
+SearchOptions optionsOf(const core::HistoryEntry& entry) {
     return {search::modeFromStored(entry.Mode), search::directionFromStored(entry.Direction),
             search::flagFromStored(entry.CaseFlag), search::flagFromStored(entry.CountFlag),
-            search::encodingFromStored(entry.Encoding)};
+            search::encodingFromStored(entry.encoding)};
 }
 
-void recordSearch(SearchHistory& history, const QString& text, const SearchOptions& options) {
+void recordSearch(core::SearchHistory& history, const QString& text, const SearchOptions& options) {
     for (std::size_t i = 0; i < history.size(); ++i) {
         if (history[i].SearchText == text) {
             storeOptions(history, static_cast<int>(i) + 1, options);
@@ -36,7 +36,7 @@ void recordSearch(SearchHistory& history, const QString& text, const SearchOptio
     storeOptions(history, 1, options);
 }
 
-std::vector<int> listedSlots(const SearchHistory& history) {
+std::vector<int> listedSlots(const core::SearchHistory& history) {
     std::vector<int> listed;
     for (std::size_t i = 0; i < history.size(); ++i)
         if (!history[i].isEmpty())
@@ -44,4 +44,4 @@ std::vector<int> listedSlots(const SearchHistory& history) {
     return listed;
 }
 
-} // namespace history
+} // namespace search

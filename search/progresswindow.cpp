@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace search {
+
 namespace {
 const QColor kLightGrey(192, 192, 192);
 
@@ -89,3 +91,5 @@ void ProgressWindow::showEvent(QShowEvent* event) {
     // The frame's width is known once the window is shown.
     placeTopRight();
 }
+
+} // namespace search

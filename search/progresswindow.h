@@ -3,6 +3,8 @@
 #include <QProgressBar>
 #include <QWidget>
 
+namespace search {
+
 // The modeless window shown while a search runs: what is searched for and
 // how much of the file has been passed.
 class ProgressWindow : public QWidget {
@@ -29,3 +31,5 @@ class ProgressWindow : public QWidget {
 
     QString argument_;
 };
+
+} // namespace search

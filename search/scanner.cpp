@@ -3,16 +3,18 @@
 
 #include <algorithm>
 
-ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run, const QString& path,
+namespace search {
+
+ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run, const QString& path,
                     engine::ByteNumber size, const ScanHooks& hooks) {
     engine::ScanRequest request;
     request.source = hooks.source ? hooks.source : std::make_shared<engine::FileByteSource>(path);
     request.size = std::max<engine::ByteNumber>(size, 0);
     request.pattern = criteria.SearchPattern;
     request.matchCase = criteria.MatchCase;
-    request.alternative = criteria.SearchAlternative;
-    request.unitStarts = criteria.SearchUnitStarts;
-    request.up = criteria.SearchDirection == search::Direction::Up;
+    request.alternative = criteria.searchAlternative;
+    request.unitStarts = criteria.searchUnitStarts;
+    request.up = criteria.SearchDirection == core::Direction::Up;
     request.count = criteria.CountMode;
     request.blockStart = run.BlockStart;
     request.hitPosition = run.HitPosition;
@@ -31,22 +33,21 @@ ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run, const QStrin
     return {o.end, o.error};
 }
 
-int FirstWindowStart(search::Direction direction, SearchRun& run, engine::ByteNumber size) {
-    return engine::firstWindowStart(direction == search::Direction::Up, run.BlockStart,
+int FirstWindowStart(core::Direction direction, core::SearchRun& run, engine::ByteNumber size) {
+    return engine::firstWindowStart(direction == core::Direction::Up, run.BlockStart,
                                     run.HitPosition, size);
 }
 
-int AdvancePosition(search::Direction direction, SearchRun& run, engine::ByteNumber size) {
-    return engine::advancePosition(direction == search::Direction::Up, run.BlockStart,
+int AdvancePosition(core::Direction direction, core::SearchRun& run, engine::ByteNumber size) {
+    return engine::advancePosition(direction == core::Direction::Up, run.BlockStart,
                                    run.HitPosition, size);
 }
 
-void UpdateProgress(search::Direction direction, SearchRun& run, engine::ByteNumber size,
+void UpdateProgress(core::Direction direction, core::SearchRun& run, engine::ByteNumber size,
                     const std::function<void(int)>& showPercent) {
     if (size <= 0)
         return;
-    const int shown =
-        engine::blockPercent(run.BlockStart, size, direction == search::Direction::Up);
+    const int shown = engine::blockPercent(run.BlockStart, size, direction == core::Direction::Up);
     if (shown == run.LastPercent)
         return;
     run.LastPercent = static_cast<std::int16_t>(shown);
@@ -54,11 +55,13 @@ void UpdateProgress(search::Direction direction, SearchRun& run, engine::ByteNum
         showPercent(shown);
 }
 
-QString endOfDataMessage(const SearchCriteria& criteria, const SearchRun& run) {
-    QString text = criteria.SearchDirection == search::Direction::Up
+QString endOfDataMessage(const core::SearchCriteria& criteria, const core::SearchRun& run) {
+    QString text = criteria.SearchDirection == core::Direction::Up
                        ? QStringLiteral("Top of data reached.")
                        : QStringLiteral("Bottom of data reached.");
     if (criteria.CountMode)
         text += QStringLiteral(" Count = ") + QString::number(run.OccurrenceCount);
     return text;
 }
+
+} // namespace search

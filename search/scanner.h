@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace search {
+
 // The block scanner: walks the file in blocks of 160 bytes, each searched
 // through a 260-byte window, downward or upward, stopping at the first
 // match or, in count mode, counting every match up to the end of the data.
@@ -39,9 +41,12 @@ struct ScanHooks {
 // The whole run's scan over the file at path, whose size was taken at its
 // selection, with the criteria of the search; the run's cursor and results
 // are in run.
-[[nodiscard]] ScanResult ScanFile(const SearchCriteria& criteria, SearchRun& run,
+[[nodiscard]] ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
                                   const QString& path, engine::ByteNumber size,
                                   const ScanHooks& hooks);
 
 // "Bottom of data reached." / "Top of data reached.", with " Count = N" in count mode.
-[[nodiscard]] QString endOfDataMessage(const SearchCriteria& criteria, const SearchRun& run);
+[[nodiscard]] QString endOfDataMessage(const core::SearchCriteria& criteria,
+                                       const core::SearchRun& run);
+
+} // namespace search

@@ -1,6 +1,8 @@
 #include "search/scannerjob.h"
 
-ScannerJob::ScannerJob(SearchCriteria criteria, SearchRun run, QString path,
+namespace search {
+
+ScannerJob::ScannerJob(core::SearchCriteria criteria, core::SearchRun run, QString path,
                        engine::ByteNumber size, ScanHooks hooks, QObject* parent)
     : QObject(parent), criteria_(std::move(criteria)), run_(run), path_(std::move(path)),
       size_(size), hooks_(std::move(hooks)) {
@@ -33,3 +35,5 @@ ScannerJob::Outcome ScannerJob::wait() {
         thread_.join();
     return outcome_.value_or(Outcome{{ScanEnd::Cancelled, {}}, run_});
 }
+
+} // namespace search

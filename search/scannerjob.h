@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+namespace search {
+
 // One search run as a job on threads of its own: the criteria, the run's
 // cursor, the file and its size go in by value; the run's state comes back
 // by value through finished(), queued to the thread the job lives on. The
@@ -19,11 +21,11 @@ class ScannerJob : public QObject {
   public:
     struct Outcome {
         ScanResult result;
-        SearchRun run; // the state the scan left
+        core::SearchRun run; // the state the scan left
     };
 
-    ScannerJob(SearchCriteria criteria, SearchRun run, QString path, engine::ByteNumber size,
-               ScanHooks hooks = {}, QObject* parent = nullptr);
+    ScannerJob(core::SearchCriteria criteria, core::SearchRun run, QString path,
+               engine::ByteNumber size, ScanHooks hooks = {}, QObject* parent = nullptr);
     // Cancels the run and waits for its threads: nothing of it outlives the job.
     ~ScannerJob() override;
     ScannerJob(const ScannerJob&) = delete;
@@ -40,8 +42,8 @@ class ScannerJob : public QObject {
     void finished(ScannerJob::Outcome outcome);
 
   private:
-    SearchCriteria criteria_;
-    SearchRun run_;
+    core::SearchCriteria criteria_;
+    core::SearchRun run_;
     QString path_;
     engine::ByteNumber size_;
     ScanHooks hooks_;
@@ -50,4 +52,6 @@ class ScannerJob : public QObject {
     std::optional<Outcome> outcome_;
 };
 
-Q_DECLARE_METATYPE(ScannerJob::Outcome)
+} // namespace search
+
+Q_DECLARE_METATYPE(search::ScannerJob::Outcome)

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace settings {
+
 namespace {
 
 // The message titles say "TARVO", the window's caption "Tarvo": both kept as users know them.
@@ -38,7 +40,7 @@ QString optionsSampleText() {
                           " 11111111 22222222 33333333 44444444");
 }
 
-frmOpt::frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChooser& colors,
+frmOpt::frmOpt(core::AppState& state, platform::Prompts& prompts, platform::ColorChooser& colors,
                QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       prompts_(prompts), colors_(colors) {
@@ -158,3 +160,5 @@ void frmOpt::closeEvent(QCloseEvent* event) {
     event->ignore();
     cmdExit_Click();
 }
+
+} // namespace settings

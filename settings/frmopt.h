@@ -5,11 +5,15 @@
 
 class QPlainTextEdit;
 class QPushButton;
+namespace core {
 struct AppState;
+} // namespace core
 namespace platform {
 class Prompts;
 class ColorChooser;
 } // namespace platform
+
+namespace settings {
 
 // The colour options dialog: the user tries text and background colours on a
 // sample; SAVE makes them the colours in force and writes all settings. The
@@ -17,7 +21,7 @@ class ColorChooser;
 class frmOpt : public QDialog {
     Q_OBJECT
   public:
-    frmOpt(AppState& state, platform::Prompts& prompts, platform::ColorChooser& colors,
+    frmOpt(core::AppState& state, platform::Prompts& prompts, platform::ColorChooser& colors,
            QWidget* parent = nullptr);
 
     QPushButton* cmdBackround;
@@ -45,7 +49,7 @@ class frmOpt : public QDialog {
   private:
     void setSampleColors(std::int32_t background, std::int32_t text);
 
-    AppState& state_;
+    core::AppState& state_;
     platform::Prompts& prompts_;
     platform::ColorChooser& colors_;
     std::int32_t pendingBackground_ = 0;
@@ -54,3 +58,5 @@ class frmOpt : public QDialog {
 
 // The sample's four lines, the first one empty, joined by CR LF.
 [[nodiscard]] QString optionsSampleText();
+
+} // namespace settings

@@ -111,43 +111,42 @@ QString formatColorValue(std::int32_t value) {
     return QString::number(value);
 }
 
-QString formatHistoryValue(const HistoryEntry& entry) {
-    return fixedWidth(entry.Mode, 1) + fixedWidth(entry.Direction, 2) +
-           fixedWidth(entry.CaseFlag, 1) + fixedWidth(entry.CountFlag, 1) + entry.SearchText;
+QString formatHistoryValue(const core::HistoryEntry& entry) {
+    return core::fixedWidth(entry.Mode, 1) + core::fixedWidth(entry.Direction, 2) +
+           core::fixedWidth(entry.CaseFlag, 1) + core::fixedWidth(entry.CountFlag, 1) +
+           entry.SearchText;
 }
 
-std::optional<HistoryEntry> parseHistoryValue(const QString& value) {
+std::optional<core::HistoryEntry> parseHistoryValue(const QString& value) {
     if (value.size() < 5 || value.startsWith(QLatin1Char('X')))
         return std::nullopt;
-    return HistoryEntry{value.mid(0, 1), value.mid(1, 2), value.mid(3, 1), value.mid(4, 1),
-                        value.mid(5)};
+    return core::HistoryEntry{value.mid(0, 1), value.mid(1, 2), value.mid(3, 1), value.mid(4, 1),
+                              value.mid(5)};
 }
 
-HistoryEntry emptyHistoryEntry() {
-    return HistoryEntry{QStringLiteral("X"), {}, {}, {}, {}};
+core::HistoryEntry emptyHistoryEntry() {
+    return core::HistoryEntry{QStringLiteral("X"), {}, {}, {}, {}};
 }
 
-SearchHistory historyFromValues(const std::array<QString, 10>& values,
-                                const std::array<QString, 10>& encodings) {
-    SearchHistory history;
+core::SearchHistory historyFromValues(const std::array<QString, 10>& values,
+                                      const std::array<QString, 10>& encodings) {
+    core::SearchHistory history;
     history.fill(emptyHistoryEntry());
     std::size_t filled = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
         auto entry = parseHistoryValue(values[i]);
         if (!entry)
             continue;
-        const bool known =
-            std::any_of(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(filled),
-                        [&](const HistoryEntry& e) { return e.SearchText == entry->SearchText; });
+        const bool known = std::any_of(
+            history.begin(), history.begin() + static_cast<std::ptrdiff_t>(filled),
+            [&](const core::HistoryEntry& e) { return e.SearchText == entry->SearchText; });
         if (known)
             continue;
-        entry->Encoding = encodings[i];
+        entry->encoding = encodings[i];
         history[filled++] = *entry;
     }
     return history;
 }
-
-} // namespace settings
 
 namespace {
 
@@ -168,8 +167,7 @@ std::unique_ptr<QSettings> openStore(QString* refusal) {
 
 } // namespace
 
-bool LoadSettings(AppState& state, QString* error) {
-    using namespace settings;
+bool LoadSettings(core::AppState& state, QString* error) {
     state.BackgroundColor = *parseColorValue(kDefaultBackground);
     state.TextColor = *parseColorValue(kDefaultText);
     state.searchHistory.fill(emptyHistoryEntry());
@@ -191,8 +189,7 @@ bool LoadSettings(AppState& state, QString* error) {
     return true;
 }
 
-bool SaveSettings(const AppState& state, QString* error) {
-    using namespace settings;
+bool SaveSettings(const core::AppState& state, QString* error) {
     const auto owned = openStore(error);
     if (!owned)
         return false;
@@ -201,13 +198,13 @@ bool SaveSettings(const AppState& state, QString* error) {
     store.setValue(kBackgroundKey, formatColorValue(state.BackgroundColor));
     store.setValue(kTextKey, formatColorValue(state.TextColor));
     for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
-        const HistoryEntry& entry = state.searchHistory[i];
+        const core::HistoryEntry& entry = state.searchHistory[i];
         if (entry.isEmpty())
             continue;
         const int slot = static_cast<int>(i) + 1;
         store.setValue(historyKey(slot), formatHistoryValue(entry));
         // A store without encodings stays so while every entry is Windows-1252.
-        const auto encoding = engine::encodingFromName(entry.Encoding);
+        const auto encoding = engine::encodingFromName(entry.encoding);
         if (encoding || store.contains(encodingKey(slot)))
             store.setValue(encodingKey(slot), engine::encodingName(encoding.value_or(
                                                   engine::TextEncoding::Windows1252)));
@@ -240,3 +237,5 @@ bool SaveSettings(const AppState& state, QString* error) {
     }
     return true;
 }
+
+} // namespace settings

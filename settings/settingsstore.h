@@ -6,7 +6,11 @@
 #include <cstdint>
 #include <optional>
 
+namespace core {
 struct AppState;
+} // namespace core
+
+namespace settings {
 
 // The per-user settings: the view's two colours and the search history, kept
 // with QSettings in the INI file $XDG_CONFIG_HOME/vornsys/vornsys.ini (by
@@ -17,12 +21,10 @@ struct AppState;
 // file's name leads to something other than a regular file (a FIFO, a
 // device, a folder, a broken link), nothing is read or written: the state
 // takes the defaults and the result is false with *error saying why.
-[[nodiscard]] bool LoadSettings(AppState& state, QString* error);
+[[nodiscard]] bool LoadSettings(core::AppState& state, QString* error);
 // Writes the colours and every non-empty history slot. False, with *error
 // set, when the store could not be written or is refused as above.
-[[nodiscard]] bool SaveSettings(const AppState& state, QString* error);
-
-namespace settings {
+[[nodiscard]] bool SaveSettings(const core::AppState& state, QString* error);
 
 // "Backround" is spelled so on purpose: every stored settings file uses this key.
 inline const QString kBackgroundKey = QStringLiteral("Backround");
@@ -51,19 +53,19 @@ inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0
 
 // A history value: Mode(1) + Direction(2) + CaseFlag(1) + CountFlag(1) +
 // SearchText, each fixed-width field cut or filled with blanks on the right.
-[[nodiscard]] QString formatHistoryValue(const HistoryEntry& entry);
+[[nodiscard]] QString formatHistoryValue(const core::HistoryEntry& entry);
 // The entry a stored value holds; nullopt for an empty slot (a value shorter
 // than five characters or starting with "X").
-[[nodiscard]] std::optional<HistoryEntry> parseHistoryValue(const QString& value);
+[[nodiscard]] std::optional<core::HistoryEntry> parseHistoryValue(const QString& value);
 // Mode "X", every other field empty.
-[[nodiscard]] HistoryEntry emptyHistoryEntry();
+[[nodiscard]] core::HistoryEntry emptyHistoryEntry();
 
 // The history from the stored values of "F1" to "F10" (index 0 is "F1").
 // Entries keep their order but move up over empty slots, and a text already
 // held by an earlier entry is dropped, so slots 1 to k hold k different texts
 // and the rest are empty.
 // encodings holds the values of "E1" to "E10", each kept with its entry.
-[[nodiscard]] SearchHistory historyFromValues(const std::array<QString, 10>& values,
-                                              const std::array<QString, 10>& encodings = {});
+[[nodiscard]] core::SearchHistory historyFromValues(const std::array<QString, 10>& values,
+                                                    const std::array<QString, 10>& encodings = {});
 
 } // namespace settings

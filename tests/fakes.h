@@ -8,5 +8,5 @@ struct FakeServices {
     FakeFileChooser files;
     FakeColorChooser colors;
     FakePrintService printer;
-    Services services{prompts, files, colors, printer, false};
+    app::Services services{prompts, files, colors, printer, false};
 };

@@ -11,8 +11,8 @@
 
 struct MainWindowSession {
     std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<frmMain> window;
+    std::unique_ptr<core::AppState> state;
+    std::unique_ptr<app::frmMain> window;
     std::unique_ptr<FixtureDir> dir;
 
     // Loads and shows a new main window; false if it never got on screen.
@@ -24,8 +24,8 @@ struct MainWindowSession {
         window.reset();
         fakes = std::make_unique<FakeServices>();
         fakes->files.next.assign(dialogAnswers.cbegin(), dialogAnswers.cend());
-        state = std::make_unique<AppState>();
-        window = std::make_unique<frmMain>(*state, fakes->services);
+        state = std::make_unique<core::AppState>();
+        window = std::make_unique<app::frmMain>(*state, fakes->services);
         if (!startFile.isEmpty())
             window->setStartFile(startFile);
         window->Form_Load();

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <algorithm>
 
+namespace view {
+
 ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -34,8 +36,8 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::selectionChanged, this, &ByteView::describeCaret);
 }
 
-void ByteView::setViewText(const QString& text, ByteNumber pageStart, const QByteArray& bytes,
-                           const view::PageLayout& layout) {
+void ByteView::setViewText(const QString& text, engine::ByteNumber pageStart,
+                           const QByteArray& bytes, const view::PageLayout& layout) {
     viewText_ = text;
     layout_ = layout;
     pageStart_ = pageStart;
@@ -159,7 +161,7 @@ std::optional<int> ByteView::placeAt(int documentPosition) const {
     return place;
 }
 
-std::optional<ByteNumber> ByteView::caretByte() const {
+std::optional<engine::ByteNumber> ByteView::caretByte() const {
     const auto place = placeAt(textCursor().selectionStart());
     if (!place)
         return std::nullopt;
@@ -192,3 +194,5 @@ void ByteView::describeCaret() {
     if (description != accessibleDescription())
         setAccessibleDescription(description);
 }
+
+} // namespace view

@@ -10,6 +10,8 @@
 
 class QAction;
 
+namespace view {
+
 // The page view: a read-only text box in the view font, no wrapping and no
 // scroll bars, whose selection stays visible without focus. It holds the view
 // text with CR LF line ends and takes selections in that text's offsets.
@@ -22,7 +24,8 @@ class ByteView : public QPlainTextEdit {
 
     // The text of the page that starts at byte number pageStart and holds
     // `bytes`, laid out by `layout`.
-    void setViewText(const QString& text, ByteNumber pageStart = 0, const QByteArray& bytes = {},
+    void setViewText(const QString& text, engine::ByteNumber pageStart = 0,
+                     const QByteArray& bytes = {},
                      const view::PageLayout& layout = view::PageLayout());
     [[nodiscard]] const QString& viewText() const { return viewText_; }
     // Selects `length` characters from `start`, both counted in the view text.
@@ -36,7 +39,7 @@ class ByteView : public QPlainTextEdit {
 
     // The byte at the caret (at the start of a selection), or none where the
     // caret stands on no byte of the file.
-    [[nodiscard]] std::optional<ByteNumber> caretByte() const;
+    [[nodiscard]] std::optional<engine::ByteNumber> caretByte() const;
     // The bytes from the one whose character or digit the selection starts on
     // to the one it ends on, in file order.
     [[nodiscard]] QByteArray selectedBytes() const;
@@ -67,8 +70,10 @@ class ByteView : public QPlainTextEdit {
     void describeCaret();
 
     QString viewText_;
-    ByteNumber pageStart_ = 0;
+    engine::ByteNumber pageStart_ = 0;
     view::PageLayout layout_;
     QByteArray pageBytes_;
     int renderCount_ = 0;
 };
+
+} // namespace view

@@ -22,9 +22,9 @@ class PageLayout {
     static constexpr int kMinimumDigits = 10;
 
     // The layout of a file of this many bytes.
-    [[nodiscard]] static constexpr PageLayout forFileSize(ByteNumber fileSize) {
+    [[nodiscard]] static constexpr PageLayout forFileSize(engine::ByteNumber fileSize) {
         int digits = 1;
-        for (ByteNumber v = fileSize; v >= 10; v /= 10)
+        for (engine::ByteNumber v = fileSize; v >= 10; v /= 10)
             ++digits;
         return PageLayout(digits < kMinimumDigits ? kMinimumDigits : digits);
     }
@@ -53,8 +53,8 @@ class PageLayout {
     // The place in its row (0 to 31) of the byte whose character or digits
     // stand in this column of a line (counted from 0), or none for the
     // heading and the blanks after the groups.
-    [[nodiscard]] constexpr std::optional<int> placeInRow(ByteNumber column) const {
-        const ByteNumber fromFirst = column - headingLength();
+    [[nodiscard]] constexpr std::optional<int> placeInRow(engine::ByteNumber column) const {
+        const engine::ByteNumber fromFirst = column - headingLength();
         if (fromFirst < 0 || fromFirst >= 4 * kGroupPitch ||
             fromFirst % kGroupPitch == kGroupLength)
             return std::nullopt;

@@ -14,9 +14,10 @@ namespace view {
 class PageScroll {
   public:
     constexpr PageScroll() = default;
-    explicit constexpr PageScroll(ByteNumber lastPage) : lastPage_(lastPage < 0 ? 0 : lastPage) {}
+    explicit constexpr PageScroll(engine::ByteNumber lastPage)
+        : lastPage_(lastPage < 0 ? 0 : lastPage) {}
 
-    [[nodiscard]] constexpr ByteNumber lastPage() const { return lastPage_; }
+    [[nodiscard]] constexpr engine::ByteNumber lastPage() const { return lastPage_; }
     // Whether positions stand for more than one page each.
     [[nodiscard]] constexpr bool scaled() const { return lastPage_ > INT_MAX; }
     // The scroll bar's largest position.
@@ -25,7 +26,7 @@ class PageScroll {
     }
 
     // The position that shows a page: the nearest in proportion.
-    [[nodiscard]] constexpr int positionOf(ByteNumber page) const {
+    [[nodiscard]] constexpr int positionOf(engine::ByteNumber page) const {
         if (!scaled())
             return static_cast<int>(page);
         const Wide scaledUp = Wide{page} * INT_MAX + lastPage_ / 2;
@@ -33,20 +34,20 @@ class PageScroll {
     }
 
     // The page a position stands for; the ends stand for the first and last pages.
-    [[nodiscard]] constexpr ByteNumber pageAt(int position) const {
+    [[nodiscard]] constexpr engine::ByteNumber pageAt(int position) const {
         if (!scaled())
             return position;
         if (position >= INT_MAX)
             return lastPage_;
         if (position <= 0)
             return 0;
-        return static_cast<ByteNumber>(Wide{position} * lastPage_ / INT_MAX);
+        return static_cast<engine::ByteNumber>(Wide{position} * lastPage_ / INT_MAX);
     }
 
   private:
     // Products of a page index and a position need 94 bits.
     __extension__ typedef __int128 Wide;
-    ByteNumber lastPage_ = 0;
+    engine::ByteNumber lastPage_ = 0;
 };
 
 } // namespace view

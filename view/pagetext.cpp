@@ -11,7 +11,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString headingNumber(ByteNumber n, const PageLayout& layout) {
+QString headingNumber(engine::ByteNumber n, const PageLayout& layout) {
     return QStringLiteral("%1").arg(n, layout.headingDigits(), 10, QLatin1Char('0'));
 }
 
@@ -21,32 +21,34 @@ QChar hexDigit(unsigned v) {
 
 } // namespace
 
-ByteNumber lastPageIndex(ByteNumber fileSize) {
-    return LastPageIndex(fileSize);
+engine::ByteNumber lastPageIndex(engine::ByteNumber fileSize) {
+    return core::LastPageIndex(fileSize);
 }
 
-QString rangeLabel(ByteNumber pageIndex, ByteNumber fileSize) {
-    const ByteNumber first = pageStartOf(pageIndex);
+QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize) {
+    const engine::ByteNumber first = core::pageStartOf(pageIndex);
     // first - 1 + PageSize rather than first + PageSize - 1: the last page's
     // first byte plus 159 can pass the largest byte number.
-    const ByteNumber last = fileSize - first < PageSize - 1 ? fileSize : first + (PageSize - 1);
+    const engine::ByteNumber last =
+        fileSize - first < core::PageSize - 1 ? fileSize : first + (core::PageSize - 1);
     return QString::number(first) + QLatin1Char('-') + QString::number(last);
 }
 
-QString pageText(ByteNumber pageStart, ByteNumber fileSize, const unsigned char* buffer) {
+QString pageText(engine::ByteNumber pageStart, engine::ByteNumber fileSize,
+                 const unsigned char* buffer) {
     const PageLayout layout = PageLayout::forFileSize(fileSize);
     QString text;
     text.reserve(kRowsPerPage * layout.rowLength());
     for (int r = 0; r < kRowsPerPage; ++r) {
         // Compared as distances from pageStart, so that nothing passes the
         // largest byte number on the last page of the largest file.
-        const ByteNumber offset = ByteNumber{kBytesPerRow} * r;
+        const engine::ByteNumber offset = engine::ByteNumber{kBytesPerRow} * r;
         if (fileSize - pageStart < offset)
             break;
-        const ByteNumber first = pageStart + offset;
+        const engine::ByteNumber first = pageStart + offset;
         const int count =
-            static_cast<int>(std::min<ByteNumber>(kBytesPerRow, fileSize - first + 1));
-        const ByteNumber last = first + (count - 1);
+            static_cast<int>(std::min<engine::ByteNumber>(kBytesPerRow, fileSize - first + 1));
+        const engine::ByteNumber last = first + (count - 1);
         QString chars = QStringLiteral("From ") + headingNumber(first, layout) + QLatin1Char(' ');
         QString high = QStringLiteral("  To ") + headingNumber(last, layout) + QLatin1Char(' ');
         QString low(layout.headingLength(), QLatin1Char(' '));

@@ -16,12 +16,12 @@ constexpr int kBytesPerRow = PageLayout::kBytesPerRow;
 constexpr int kRowsPerPage = PageLayout::kRowsPerPage;
 
 // The index of the page that holds the file's last byte; 0 for an empty file.
-[[nodiscard]] ByteNumber lastPageIndex(ByteNumber fileSize);
+[[nodiscard]] engine::ByteNumber lastPageIndex(engine::ByteNumber fileSize);
 // "first-last" of the page with this index, e.g. "161-320".
-[[nodiscard]] QString rangeLabel(ByteNumber pageIndex, ByteNumber fileSize);
+[[nodiscard]] QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize);
 // The view text of the page that starts at byte number pageStart, taking its
 // bytes from buffer (buffer[0] is byte pageStart). Bytes past fileSize are left out.
-[[nodiscard]] QString pageText(ByteNumber pageStart, ByteNumber fileSize,
+[[nodiscard]] QString pageText(engine::ByteNumber pageStart, engine::ByteNumber fileSize,
                                const unsigned char* buffer);
 
 } // namespace view

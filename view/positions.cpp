@@ -7,16 +7,17 @@
 
 namespace view {
 
-int groupSelectionStart(ByteNumber n, const PageLayout& layout) {
-    return layout.groupOffset(static_cast<int>((n - 1) % PageSize));
+int groupSelectionStart(engine::ByteNumber n, const PageLayout& layout) {
+    return layout.groupOffset(static_cast<int>((n - 1) % core::PageSize));
 }
 
-ByteNumber pageIndexOf(ByteNumber n) {
-    return pageIndexOfByte(n);
+engine::ByteNumber pageIndexOf(engine::ByteNumber n) {
+    return core::pageIndexOfByte(n);
 }
 
-std::optional<ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
-                                      ByteNumber pageStart, ByteNumber fileSize) {
+std::optional<engine::ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
+                                              engine::ByteNumber pageStart,
+                                              engine::ByteNumber fileSize) {
     if (charWidth <= 0 || lineHeight <= 0)
         return std::nullopt;
     const std::int64_t column = platform::roundHalfEven((x - 0.75 * charWidth) / charWidth + 1);
@@ -42,20 +43,20 @@ std::optional<ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lin
 
 namespace {
 
-constexpr ByteNumber kTooLarge = -1;
+constexpr engine::ByteNumber kTooLarge = -1;
 
 // The value of digits in a base, kTooLarge once past the largest byte number,
 // none when a character is not such a digit or there is none.
-std::optional<ByteNumber> parseDigits(QStringView digits, int base) {
+std::optional<engine::ByteNumber> parseDigits(QStringView digits, int base) {
     if (digits.isEmpty())
         return std::nullopt;
-    ByteNumber v = 0;
+    engine::ByteNumber v = 0;
     for (QChar ch : digits) {
         const int d = QStringLiteral("0123456789ABCDEF").indexOf(ch.toUpper());
         if (d < 0 || d >= base || ch.unicode() > 127)
             return std::nullopt;
         // Held at kTooLarge once past 63 bits, so that a long entry never wraps.
-        if (v == kTooLarge || v > (kMaxByteNumber - d) / base)
+        if (v == kTooLarge || v > (engine::kMaxByteNumber - d) / base)
             v = kTooLarge;
         else
             v = v * base + d;
@@ -65,7 +66,7 @@ std::optional<ByteNumber> parseDigits(QStringView digits, int base) {
 
 // A whole decimal number of any length, leading zeros and all; none when the
 // text holds anything else or the value is past the largest byte number.
-std::optional<ByteNumber> parseWholeNumber(const QString& text) {
+std::optional<engine::ByteNumber> parseWholeNumber(const QString& text) {
     const auto v = parseDigits(QStringView(text).trimmed(), 10);
     if (!v || *v == kTooLarge)
         return std::nullopt;
@@ -80,14 +81,15 @@ bool isHexOffset(const QString& text) {
 // text; none when it is no such offset or names no byte number there can be.
 std::optional<QString> byteNumberOfHexOffset(const QString& text) {
     const auto offset = parseDigits(QStringView(text).mid(2), 16);
-    if (!offset || *offset == kTooLarge || *offset == kMaxByteNumber)
+    if (!offset || *offset == kTooLarge || *offset == engine::kMaxByteNumber)
         return std::nullopt;
     return QString::number(*offset + 1);
 }
 
 } // namespace
 
-GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel, ByteNumber fileSize) {
+GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel,
+                        engine::ByteNumber fileSize) {
     GoToOutcome out{entry, std::nullopt};
     if (out.entry.isEmpty())
         return out;
@@ -113,7 +115,7 @@ std::optional<int> pagePlaceAt(int line, int column, const PageLayout& layout) {
     return layout.placeAt(line, column);
 }
 
-QString byteDescription(ByteNumber n, std::uint8_t value) {
+QString byteDescription(engine::ByteNumber n, std::uint8_t value) {
     const QString hex = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
     return QStringLiteral("byte %1, %2 hex, %3, %4")
         .arg(QString::number(n), hex, QString::number(value), QString(engine::displayChar(value)));

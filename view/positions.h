@@ -9,28 +9,30 @@
 namespace view {
 
 // Offset in the view text of the first character of byte n's group of eight.
-[[nodiscard]] int groupSelectionStart(ByteNumber n, const PageLayout& layout = PageLayout());
+[[nodiscard]] int groupSelectionStart(engine::ByteNumber n,
+                                      const PageLayout& layout = PageLayout());
 // The page index that holds byte n.
-[[nodiscard]] ByteNumber pageIndexOf(ByteNumber n);
+[[nodiscard]] engine::ByteNumber pageIndexOf(engine::ByteNumber n);
 
 // The byte number under a pointer position over the view, or none. x and y
 // are measured from a point a quarter of a cell left of the first character
 // cell's left edge and level with its top.
-[[nodiscard]] std::optional<ByteNumber> ByteAtPoint(double x, double y, int charWidth,
-                                                    int lineHeight, ByteNumber pageStart,
-                                                    ByteNumber fileSize);
+[[nodiscard]] std::optional<engine::ByteNumber> ByteAtPoint(double x, double y, int charWidth,
+                                                            int lineHeight,
+                                                            engine::ByteNumber pageStart,
+                                                            engine::ByteNumber fileSize);
 
 // What the go-to makes of its entry.
 struct GoToOutcome {
-    QString entry;                    // the entry as the go-to leaves it
-    std::optional<ByteNumber> target; // the byte to go to; none means beep
+    QString entry;                            // the entry as the go-to leaves it
+    std::optional<engine::ByteNumber> target; // the byte to go to; none means beep
 };
 // sizeLabel is the text of the size label (" 123"); "TOP", "BOT" and "MID"
 // are replaced in that order. Besides a decimal byte number the entry takes
 // a "0x" hexadecimal offset counted from 0, as tools print offsets; it is
 // replaced by the byte number it stands for ("0x1000" becomes "4097").
 [[nodiscard]] GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel,
-                                      ByteNumber fileSize);
+                                      engine::ByteNumber fileSize);
 
 // The place in its page (0 to 159) of the byte whose character or hex digit
 // stands at this line and column of the view text (both counted from 0), or
@@ -41,7 +43,7 @@ struct GoToOutcome {
                                              const PageLayout& layout = PageLayout());
 
 // What a screen reader says of a byte: "byte 161, 41 hex, 65, A".
-[[nodiscard]] QString byteDescription(ByteNumber n, std::uint8_t value);
+[[nodiscard]] QString byteDescription(engine::ByteNumber n, std::uint8_t value);
 
 // The view text counts a line end as two characters (CR LF); the text box
 // holds one. Converts an offset of the first kind into the second.

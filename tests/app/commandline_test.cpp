@@ -5,11 +5,11 @@
 
 namespace {
 
-using Action = CommandLine::Action;
+using Action = app::CommandLine::Action;
 
-CommandLine parse(const QStringList& args) {
-    return parseCommandLine(QStringList{QStringLiteral("tarvo")} + args, QStringLiteral("1.01"),
-                            QStringLiteral("/home/u/work"));
+app::CommandLine parse(const QStringList& args) {
+    return app::parseCommandLine(QStringList{QStringLiteral("tarvo")} + args,
+                                 QStringLiteral("1.01"), QStringLiteral("/home/u/work"));
 }
 
 } // namespace
@@ -43,7 +43,7 @@ TEST(CommandLineTest, ActionsAndFiles) {
         {{""}, Action::UsageError, {}},
     };
     for (const Case& c : cases) {
-        const CommandLine cl = parse(c.args);
+        const app::CommandLine cl = parse(c.args);
         EXPECT_EQ(cl.action, c.action) << c.args.join(' ').toStdString();
         EXPECT_EQ(cl.file, c.file) << c.args.join(' ').toStdString();
     }
@@ -65,15 +65,15 @@ TEST(CommandLineTest, WhatIsPrinted) {
 }
 
 TEST(CommandLineTest, QtOptionsGoToQtWithTheirValues) {
-    const CommandLine cl =
+    const app::CommandLine cl =
         parse({"-style", "Fusion", "x", "--reverse", "-stylesheet=a.qss", "-platform", "xcb"});
     EXPECT_EQ(cl.file, QStringLiteral("/home/u/work/x"));
     EXPECT_EQ(cl.givenFile, QStringLiteral("x"));
     EXPECT_EQ(cl.qtArguments, (QStringList{"-style", "Fusion", "--reverse", "-stylesheet=a.qss",
                                            "-platform", "xcb"}));
-    EXPECT_TRUE(hasQtOption(cl.qtArguments, QStringLiteral("style")));
-    EXPECT_TRUE(hasQtOption(cl.qtArguments, QStringLiteral("stylesheet")));
-    EXPECT_FALSE(hasQtOption(cl.qtArguments, QStringLiteral("title")));
+    EXPECT_TRUE(app::hasQtOption(cl.qtArguments, QStringLiteral("style")));
+    EXPECT_TRUE(app::hasQtOption(cl.qtArguments, QStringLiteral("stylesheet")));
+    EXPECT_FALSE(app::hasQtOption(cl.qtArguments, QStringLiteral("title")));
     // A word after one dash is one option, named as the user wrote it.
     EXPECT_TRUE(
         parse({"-bogus"}).output.startsWith(QStringLiteral("tarvo: Unknown option 'bogus'.\n")))
@@ -95,6 +95,6 @@ TEST(CommandLineTest, QtPlatformForTheSession) {
         {"wayland", "wayland-0", ":0", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(chooseQtPlatform(c.qpa, c.wayland, c.display), QByteArray(c.chosen))
+        EXPECT_EQ(app::chooseQtPlatform(c.qpa, c.wayland, c.display), QByteArray(c.chosen))
             << c.qpa << "|" << c.wayland << "|" << c.display;
 }

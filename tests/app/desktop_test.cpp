@@ -149,7 +149,7 @@ class DesktopTest : public QObject, MainWindowSession {
     void aDragAcrossRowsCopiesTheBytesFromItsStartToItsEnd() {
         QVERIFY(startSession(dir->file(QStringLiteral("drag"), countingBytes(400))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
-        ByteView* view = window->txtHex;
+        view::ByteView* view = window->txtHex;
         // The left edge of byte 24's character (row 1) to the right edge of
         // byte 36's (row 2), dragged with the mouse.
         const auto cell = [view](int line, int column) {
@@ -213,7 +213,7 @@ class DesktopTest : public QObject, MainWindowSession {
         QVERIFY(!window->detailsWindow()); // not armed: the first Enter arms
         QVERIFY(state->DetailsArmed);
         QTest::keyClick(window->txtHex, Qt::Key_Enter, Qt::KeypadModifier);
-        frmExam* details = window->detailsWindow();
+        details::frmExam* details = window->detailsWindow();
         QVERIFY(details);
         QCOMPARE(details->Grid1->textAt(0, 1), QStringLiteral("169"));
         QCOMPARE(details->Grid1->cols(), 9);

@@ -25,13 +25,13 @@ class FrmExamTest : public QObject, MainWindowSession {
         window->cmdGoTo_Click();
     }
     // The double-click over byte n, with the label showing it and a press seen.
-    frmExam* detailsOf(int n) {
+    details::frmExam* detailsOf(int n) {
         window->lblByte->setText(QString::number(n));
         state->DetailsArmed = true;
         window->txtHex_DblClick();
         return window->detailsWindow();
     }
-    static QStringList column(const Grid* grid, int col) {
+    static QStringList column(const details::Grid* grid, int col) {
         QStringList texts;
         for (int row = 0; row < grid->rows(); ++row)
             texts << grid->textAt(row, col);
@@ -48,7 +48,7 @@ class FrmExamTest : public QObject, MainWindowSession {
 
     void theDesignedWindow() {
         open(dir->file("c.bin", countingBytes(1000)));
-        frmExam* d = detailsOf(1);
+        details::frmExam* d = detailsOf(1);
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QCOMPARE(d->objectName(), QStringLiteral("frmExam"));
@@ -104,7 +104,7 @@ class FrmExamTest : public QObject, MainWindowSession {
         bytes.replace(168, 8, codes, 8); // bytes 169 to 176
         open(dir->file("n.bin", bytes));
         goTo(170);
-        frmExam* d = detailsOf(172);
+        details::frmExam* d = detailsOf(172);
         QCOMPARE(d->Grid1->cols(), 9);
         for (int i = 0; i < 8; ++i)
             QCOMPARE(column(d->Grid1, i + 1), QStringList{QString::number(169 + i)} +
@@ -115,7 +115,7 @@ class FrmExamTest : public QObject, MainWindowSession {
 
     void theLastByteOfAPageAndAGroupAtTheEndOfTheFile() {
         open(dir->file("p.bin", countingBytes(1000)));
-        frmExam* d = detailsOf(160);
+        details::frmExam* d = detailsOf(160);
         QCOMPARE(d->Grid1->cols(), 9);
         QCOMPARE(d->Grid1->textAt(0, 1), QStringLiteral("153"));
         QCOMPARE(d->Grid1->textAt(0, 8), QStringLiteral("160"));
@@ -145,7 +145,7 @@ class FrmExamTest : public QObject, MainWindowSession {
         open(dir->file("m.bin", countingBytes(1000)));
         goTo(byte);
         QCOMPARE(state->PageStart, 161);
-        frmExam* d = detailsOf(byte);
+        details::frmExam* d = detailsOf(byte);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         const QRect screen = window->screen()->geometry();
         const QRect outer = d->frameGeometry();
@@ -156,12 +156,12 @@ class FrmExamTest : public QObject, MainWindowSession {
 
     void aSecondDoubleClickRefillsAndMovesTheSameWindow() {
         open(dir->file("s.bin", countingBytes(1000)));
-        frmExam* first = detailsOf(100); // offset 99: at the top
+        details::frmExam* first = detailsOf(100); // offset 99: at the top
         QVERIFY(QTest::qWaitForWindowExposed(first));
         QCOMPARE(first->frameGeometry().y(), 0);
         const int captionWidth = first->Grid1->colWidth(0);
-        QPointer<frmExam> kept = first;
-        frmExam* second = detailsOf(3); // offset 2: level with the main window's bottom
+        QPointer<details::frmExam> kept = first;
+        details::frmExam* second = detailsOf(3); // offset 2: level with the main window's bottom
         QCOMPARE(second, first);
         QVERIFY(kept);
         QCOMPARE(second->Grid1->textAt(0, 1), QStringLiteral("1"));
@@ -171,7 +171,7 @@ class FrmExamTest : public QObject, MainWindowSession {
         QVERIFY(second->frameGeometry().y() > 0);
         int detailsWindows = 0;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmExam*>(w))
+            if (qobject_cast<details::frmExam*>(w))
                 ++detailsWindows;
         QCOMPARE(detailsWindows, 1);
     }
@@ -192,9 +192,9 @@ class FrmExamTest : public QObject, MainWindowSession {
         const QByteArray codes("\xff\xfe\xfd\xfc\xfb\xfa\xf9\xf8", 8);
         open(dir->sparseFile("w.bin", size, (byte - 1) / 8 * 8, codes));
         goTo(byte);
-        frmExam* d = detailsOf(byte); // a whole group of eight columns
+        details::frmExam* d = detailsOf(byte); // a whole group of eight columns
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        Grid* g = d->Grid1;
+        details::Grid* g = d->Grid1;
         QCOMPARE(g->cols(), 9);
         QCOMPARE(g->textAt(0, 1), firstHeading);
         QCOMPARE(g->textAt(5, 1), QStringLiteral("1111 1111"));
@@ -207,7 +207,7 @@ class FrmExamTest : public QObject, MainWindowSession {
                 const QString text = g->textAt(row, col);
                 // The cell's room: its width less the grid line and the text margins.
                 QVERIFY2(fm.horizontalAdvance(text) <=
-                             g->columnWidth(col) - 1 - 2 * Grid::kTextMargin,
+                             g->columnWidth(col) - 1 - 2 * details::Grid::kTextMargin,
                          qPrintable(text));
                 QVERIFY(fm.height() <= g->rowHeight(row) - 1);
             }
@@ -224,7 +224,7 @@ class FrmExamTest : public QObject, MainWindowSession {
         d->SetDetailCell(2, 1, QStringLiteral("a much longer text"));
         QVERIFY(g->colWidth(1) > width);
         QVERIFY(fm.horizontalAdvance(QStringLiteral("a much longer text")) <=
-                g->columnWidth(1) - 1 - 2 * Grid::kTextMargin);
+                g->columnWidth(1) - 1 - 2 * details::Grid::kTextMargin);
     }
 
     void ctrlCAndTheMenuCopyTheGroupShownAndHeadingsAreHeaders() {
@@ -232,7 +232,7 @@ class FrmExamTest : public QObject, MainWindowSession {
         bytes.replace(200, 3, QByteArray("A\tB"));
         open(dir->file("g.bin", bytes.left(203)));
         goTo(202);
-        frmExam* d = detailsOf(202);
+        details::frmExam* d = detailsOf(202);
         QVERIFY(QTest::qWaitForWindowActive(d));
         // Paging afterwards does not change what the window shows or copies.
         window->cmdUp_Click();
@@ -261,7 +261,7 @@ class FrmExamTest : public QObject, MainWindowSession {
 
     void closeAndPrint() {
         open(dir->file("x.bin", countingBytes(100)));
-        QPointer<frmExam> d = detailsOf(5);
+        QPointer<details::frmExam> d = detailsOf(5);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QTest::mouseClick(d->cmdPrint, Qt::LeftButton);
         QTest::keyClick(d, Qt::Key_Escape);

@@ -409,13 +409,13 @@ class FrmMainTest : public QObject, MainWindowSession {
         std::unique_ptr<QWidget> owned;
         QWidget* w = window.get();
         if (windowName == QLatin1String("frmOpt")) {
-            auto dialog =
-                std::make_unique<frmOpt>(*state, fakes->prompts, fakes->colors, window.get());
+            auto dialog = std::make_unique<settings::frmOpt>(*state, fakes->prompts, fakes->colors,
+                                                             window.get());
             dialog->Form_Load();
             owned = std::move(dialog);
             w = owned.get();
         } else if (windowName == QLatin1String("frmFind")) {
-            auto dialog = std::make_unique<frmFind>(*state, fakes->prompts, window.get());
+            auto dialog = std::make_unique<search::frmFind>(*state, fakes->prompts, window.get());
             dialog->Form_Load();
             owned = std::move(dialog);
             w = owned.get();
@@ -464,7 +464,7 @@ class FrmMainTest : public QObject, MainWindowSession {
     void theSplashClosesByItsLowerDrawingOnly() {
         QFETCH(QString, input);
         QFETCH(bool, closes);
-        SplashWindow splash;
+        app::SplashWindow splash;
         splash.Form_Load();
         splash.show();
         QVERIFY(QTest::qWaitForWindowActive(&splash));
@@ -626,7 +626,7 @@ class FrmMainTest : public QObject, MainWindowSession {
         window->lblByte->setText(QStringLiteral("5"));
         state->DetailsArmed = true;
         window->txtHex_DblClick();
-        frmExam* details = window->detailsWindow();
+        details::frmExam* details = window->detailsWindow();
         QVERIFY(details && QTest::qWaitForWindowExposed(details));
         QTest::mouseClick(details->cmdPrint, Qt::LeftButton);
         QCOMPARE(fakes->printer.printed.size(), size_t{1});

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr ByteNumber kLargest = kMaxByteNumber;
-constexpr ByteNumber kLastPage = (kLargest - 1) / 160;
-constexpr ByteNumber kLastPageStart = kLastPage * 160 + 1;
+constexpr engine::ByteNumber kLargest = engine::kMaxByteNumber;
+constexpr engine::ByteNumber kLastPage = (kLargest - 1) / 160;
+constexpr engine::ByteNumber kLastPageStart = kLastPage * 160 + 1;
 
 // A place on the scroll bar: an arrow, the trough beside the thumb, the thumb.
 QPoint centreOf(QScrollBar* bar, QStyle::SubControl part) {
@@ -62,7 +62,7 @@ class LargeFileWindowTest : public QObject, MainWindowSession {
             f.write("END!");
         return path;
     }
-    ByteNumber pageShown() const { return (state->PageStart - 1) / 160; }
+    engine::ByteNumber pageShown() const { return (state->PageStart - 1) / 160; }
     void goTo(const QString& entry) {
         window->txtGoTo->clear();
         QTest::keyClicks(window->txtGoTo, entry);
@@ -97,7 +97,7 @@ class LargeFileWindowTest : public QObject, MainWindowSession {
                  QStringLiteral("9223372036854775681-9223372036854775807"));
 
         // Each way of stepping, from the last page up and back.
-        const auto step = [&](const char* how, ByteNumber expected, const auto& act) {
+        const auto step = [&](const char* how, engine::ByteNumber expected, const auto& act) {
             act();
             QTRY_COMPARE(pageShown(), expected);
             QVERIFY2(window->txtHex->viewText().startsWith(QStringLiteral("From %1").arg(
@@ -156,7 +156,7 @@ class LargeFileWindowTest : public QObject, MainWindowSession {
             QSKIP("this file system holds no file of 2^63 - 1 bytes");
         goTo(QStringLiteral("bot"));
         // The last byte's character: fourth row, its 31st place.
-        ByteView* view = window->txtHex;
+        view::ByteView* view = window->txtHex;
         const auto layout = view::PageLayout::forFileSize(kLargest);
         const int place = static_cast<int>(kLargest - kLastPageStart);
         QTextCursor cursor(view->document());
@@ -168,7 +168,7 @@ class LargeFileWindowTest : public QObject, MainWindowSession {
         QCOMPARE(QString(view->viewText()[layout.charOffset(place)]), QStringLiteral("!"));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, centre);
-        frmExam* details = window->detailsWindow();
+        details::frmExam* details = window->detailsWindow();
         QVERIFY(details);
         QCOMPARE(details->Grid1->cols(), 8); // the group's seven bytes
         QCOMPARE(details->Grid1->textAt(0, 1), QStringLiteral("9223372036854775801"));

@@ -125,9 +125,9 @@ class PaletteTest : public QObject, MainWindowSession {
 
         QStringList failures;
         {
-            frmFind find(*state, fakes->prompts, window.get());
-            frmOpt options(*state, fakes->prompts, fakes->colors, window.get());
-            ProgressWindow progress(window.get());
+            search::frmFind find(*state, fakes->prompts, window.get());
+            settings::frmOpt options(*state, fakes->prompts, fakes->colors, window.get());
+            search::ProgressWindow progress(window.get());
             progress.setObjectName(QStringLiteral("progress"));
             for (QWidget* w : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(&find),
                                static_cast<QWidget*>(&options), static_cast<QWidget*>(&progress),

@@ -56,7 +56,7 @@ class SearchRunTest : public QObject, MainWindowSession {
     }
 
     void fillDialog(const Criteria& c) {
-        auto* d = qobject_cast<frmFind*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<search::frmFind*>(QApplication::activeModalWidget());
         if (!d) { // not open yet
             QTimer::singleShot(5, this, [this, c] { fillDialog(c); });
             return;
@@ -77,7 +77,7 @@ class SearchRunTest : public QObject, MainWindowSession {
         QCOMPARE(window->cmdFNext->isEnabled(), findNext);
         QVERIFY(!window->cmdCancel->isEnabled());
         QVERIFY(window->progressWindow() == nullptr);
-        QVERIFY(window->findChild<ProgressWindow*>() == nullptr);
+        QVERIFY(window->findChild<search::ProgressWindow*>() == nullptr);
         QVERIFY(!window->searchRunning());
     }
 
@@ -98,7 +98,7 @@ class SearchRunTest : public QObject, MainWindowSession {
         auto* watch = new QTimer(window.get());
         watch->setInterval(0);
         connect(watch, &QTimer::timeout, this, [this] {
-            ProgressWindow* p = window->progressWindow();
+            search::ProgressWindow* p = window->progressWindow();
             if (!p || !window->searchRunning()) {
                 inRun = false;
                 return;
@@ -274,7 +274,7 @@ class SearchRunTest : public QObject, MainWindowSession {
         duringRun = [this] {
             // The progress window sits at the screen's top right corner.
             const QScreen* screen = window->progressWindow()->screen();
-            const ProgressWindow* p = window->progressWindow();
+            const search::ProgressWindow* p = window->progressWindow();
             QCOMPARE(p->frameGeometry().right(), screen->geometry().right());
             QCOMPARE(p->frameGeometry().top(), screen->geometry().top());
             // The pointer over &Cancel is the arrow, for the whole program.
@@ -329,7 +329,7 @@ class SearchRunTest : public QObject, MainWindowSession {
         find({QStringLiteral("x")});
         QVERIFY(window->cmdFNext->isEnabled());
         QTimer::singleShot(0, this, [] {
-            if (auto* d = qobject_cast<frmFind*>(QApplication::activeModalWidget()))
+            if (auto* d = qobject_cast<search::frmFind*>(QApplication::activeModalWidget()))
                 d->cmdExit->click();
         });
         window->cmdFind->click();

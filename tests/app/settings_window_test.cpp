@@ -70,11 +70,11 @@ class SettingsWindowTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeServices> fakes;
-    std::unique_ptr<AppState> state;
+    std::unique_ptr<core::AppState> state;
     QTemporaryDir ownConfig;
 
-    std::unique_ptr<frmOpt> openOptions() {
-        auto dialog = std::make_unique<frmOpt>(*state, fakes->prompts, fakes->colors);
+    std::unique_ptr<settings::frmOpt> openOptions() {
+        auto dialog = std::make_unique<settings::frmOpt>(*state, fakes->prompts, fakes->colors);
         dialog->Form_Load();
         return dialog;
     }
@@ -94,7 +94,7 @@ class SettingsWindowTest : public QObject {
         QDir(storeFolder()).removeRecursively();
         QFile::remove(storeFolder());
         fakes = std::make_unique<FakeServices>();
-        state = std::make_unique<AppState>();
+        state = std::make_unique<core::AppState>();
         state->searchHistory.fill(settings::emptyHistoryEntry());
     }
 
@@ -142,7 +142,7 @@ class SettingsWindowTest : public QObject {
                                 " AAAAAAAA BBBBBBBB CCCCCCCC DDDDDDDD\n"
                                 " 44444444 44444444 44444444 44444444\n"
                                 " 11111111 22222222 33333333 44444444"));
-        QCOMPARE(optionsSampleText().count(QStringLiteral("\r\n")), 3);
+        QCOMPARE(settings::optionsSampleText().count(QStringLiteral("\r\n")), 3);
         // A first start's colours: black text on light grey.
         QCOMPARE(dlg->txtSample->palette().color(QPalette::Base), QColor(192, 192, 192));
         QCOMPARE(dlg->txtSample->palette().color(QPalette::Text), QColor(0, 0, 0));
@@ -209,12 +209,12 @@ class SettingsWindowTest : public QObject {
     }
 
     void newBackgroundExitYesSavesAndTheViewTakesIt() {
-        frmMain window(*state, fakes->services);
+        app::frmMain window(*state, fakes->services);
         window.Form_Load();
         QFile::remove(settings::settingsFileName());
         QColor viewWhileOpen;
         QTimer::singleShot(0, &window, [&] {
-            auto* dlg = window.findChild<frmOpt*>();
+            auto* dlg = window.findChild<settings::frmOpt*>();
             QVERIFY(dlg && dlg->isModal() && dlg->isVisible());
             fakes->colors.next = {kNavy};
             dlg->cmdBackround->click();
@@ -230,7 +230,7 @@ class SettingsWindowTest : public QObject {
         QCOMPARE(window.txtHex->palette().color(QPalette::Base), QColor(0, 0, 128));
         QCOMPARE(state->BackgroundColor, kNavy);
         QCOMPARE(stored().value(QStringLiteral("Backround")), QString::number(kNavy));
-        QVERIFY(window.findChild<frmOpt*>() == nullptr);
+        QVERIFY(window.findChild<settings::frmOpt*>() == nullptr);
     }
 
     void saveUnchanged_data() {
@@ -377,7 +377,7 @@ class SettingsWindowTest : public QObject {
     }
 
     void mainWindowLoadsAtStartAndSavesAtClose() {
-        frmMain window(*state, fakes->services);
+        app::frmMain window(*state, fakes->services);
         window.Form_Load();
         const QMap<QString, QString> colours{
             {QStringLiteral("Backround"), QStringLiteral("12632256")},
@@ -401,7 +401,7 @@ class SettingsWindowTest : public QObject {
         QVERIFY(!device.isEmpty());
         QVERIFY(QFile::link(device, settings::settingsFileName()));
         state->BackgroundColor = kRed;
-        frmMain window(*state, fakes->services);
+        app::frmMain window(*state, fakes->services);
         window.Form_Load();
         QCOMPARE(fakes->prompts.shown.size(), std::size_t{1});
         const Prompt shown = fakes->prompts.shown.front();
@@ -420,7 +420,7 @@ class SettingsWindowTest : public QObject {
     }
 
     void mainWindowReportsAStoreItCannotWriteAndStillCloses() {
-        frmMain window(*state, fakes->services);
+        app::frmMain window(*state, fakes->services);
         window.Form_Load();
         blockStore();
         window.show();

@@ -29,7 +29,7 @@ struct Cell {
 
 // The cell of character `column` (0-based) in document line `line`, from the
 // places where the view puts its caret before and after that character.
-Cell cellAt(ByteView* view, int line, int column) {
+Cell cellAt(view::ByteView* view, int line, int column) {
     const QTextBlock block = view->document()->findBlockByNumber(line);
     QTextCursor cursor(view->document());
     cursor.setPosition(block.position() + column);
@@ -40,7 +40,7 @@ Cell cellAt(ByteView* view, int line, int column) {
 }
 
 // The middle of a document line, also of an empty one.
-int lineCentreY(ByteView* view, int line) {
+int lineCentreY(view::ByteView* view, int line) {
     QTextCursor cursor(view->document());
     cursor.setPosition(view->document()->findBlockByNumber(line).position());
     const QRect caret = view->cursorRect(cursor);
@@ -78,7 +78,7 @@ class ViewPointerTest : public QObject, MainWindowSession {
 
     // Every character and digit cell of the full page shown, as drawn.
     void checkFullPage(std::int32_t pageStart) {
-        ByteView* view = window->txtHex;
+        view::ByteView* view = window->txtHex;
         int checked = 0;
         for (int row = 0; row < 5; ++row) {
             const int firstLine = row * 4;
@@ -224,7 +224,7 @@ class ViewPointerTest : public QObject, MainWindowSession {
         QVERIFY(!window->detailsWindow());
         // The next one opens the window on the byte's group.
         doubleClick(overByte5);
-        QPointer<frmExam> details = window->detailsWindow();
+        QPointer<details::frmExam> details = window->detailsWindow();
         QVERIFY(details);
         QVERIFY(details->isVisible());
         QCOMPARE(details->Grid1->textAt(0, 1), QStringLiteral("1"));
@@ -249,7 +249,7 @@ class ViewPointerTest : public QObject, MainWindowSession {
     // after every way of zooming a text box was tried on it.
     void nothingZoomsTheView() {
         open(dir->file("z.bin", countingBytes(1000)));
-        ByteView* view = window->txtHex;
+        view::ByteView* view = window->txtHex;
         const QFont font = view->font();
         const QFont documentFont = view->document()->defaultFont();
         QWidget* vp = view->viewport();

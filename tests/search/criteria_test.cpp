@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
-using search::Direction;
+using core::Direction;
+using core::Mode;
+using core::Origin;
 using search::DirectionChoice;
-using search::Mode;
-using search::Origin;
 
 TEST(Criteria, StoredCodes) {
     const struct {
         const char* code;
-        std::optional<DirectionChoice> choice;
+        std::optional<search::DirectionChoice> choice;
     } directions[] = {
-        {"TD", DirectionChoice::TopDown},
-        {"BU", DirectionChoice::BottomUp},
-        {"CD", DirectionChoice::CurrentDown},
-        {"CU", DirectionChoice::CurrentUp},
+        {"TD", search::DirectionChoice::TopDown},
+        {"BU", search::DirectionChoice::BottomUp},
+        {"CD", search::DirectionChoice::CurrentDown},
+        {"CU", search::DirectionChoice::CurrentUp},
         {"td", std::nullopt},
         {"ZZ", std::nullopt},
         {"T", std::nullopt},
@@ -43,7 +43,7 @@ TEST(Criteria, StoredCodes) {
 
 TEST(Criteria, AcceptedInput) {
     const struct {
-        CriteriaInput input;
+        search::CriteriaInput input;
         Direction direction;
         Origin origin;
         QByteArray pattern;
@@ -51,28 +51,28 @@ TEST(Criteria, AcceptedInput) {
         bool matchCase;
         QString recorded;
     } cases[] = {
-        {{QStringLiteral(" ab "), Mode::Text, DirectionChoice::TopDown, false, false},
+        {{QStringLiteral(" ab "), Mode::Text, search::DirectionChoice::TopDown, false, false},
          Direction::Down,
          Origin::Top,
          QByteArray(" ab "),
          QString(),
          false,
          QStringLiteral(" ab ")},
-        {{QStringLiteral("ab\tc"), Mode::Text, DirectionChoice::BottomUp, true, true},
+        {{QStringLiteral("ab\tc"), Mode::Text, search::DirectionChoice::BottomUp, true, true},
          Direction::Up,
          Origin::Bottom,
          QByteArray("ab\tc"),
          QString(),
          true,
          QStringLiteral("ab\tc")},
-        {{QStringLiteral(" 0d0a "), Mode::Hex, DirectionChoice::CurrentDown, false, false},
+        {{QStringLiteral(" 0d0a "), Mode::Hex, search::DirectionChoice::CurrentDown, false, false},
          Direction::Down,
          Origin::Current,
          QByteArray("\r\n"),
          QStringLiteral("0D0A"),
          true,
          QStringLiteral("0D0A")},
-        {{QStringLiteral("00"), Mode::Hex, DirectionChoice::CurrentUp, false, true},
+        {{QStringLiteral("00"), Mode::Hex, search::DirectionChoice::CurrentUp, false, true},
          Direction::Up,
          Origin::Current,
          QByteArray(1, '\0'),
@@ -82,9 +82,9 @@ TEST(Criteria, AcceptedInput) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input.text.toStdString());
-        const auto checked = checkCriteria(c.input);
-        ASSERT_TRUE(std::holds_alternative<SearchCriteria>(checked));
-        const SearchCriteria& got = std::get<SearchCriteria>(checked);
+        const auto checked = search::checkCriteria(c.input);
+        ASSERT_TRUE(std::holds_alternative<core::SearchCriteria>(checked));
+        const core::SearchCriteria& got = std::get<core::SearchCriteria>(checked);
         EXPECT_EQ(got.SearchMode, c.input.mode);
         EXPECT_EQ(got.SearchDirection, c.direction);
         EXPECT_EQ(got.SearchOrigin, c.origin);
@@ -92,7 +92,7 @@ TEST(Criteria, AcceptedInput) {
         EXPECT_EQ(got.SearchHexText, c.hexText);
         EXPECT_EQ(got.MatchCase, c.matchCase);
         EXPECT_EQ(got.CountMode, c.input.count);
-        EXPECT_EQ(historyText(c.input, got), c.recorded);
+        EXPECT_EQ(search::historyText(c.input, got), c.recorded);
     }
 }
 
@@ -113,23 +113,23 @@ TEST(Criteria, RefusedInputGivesTheFirstFailingCheck) {
     };
     for (const auto& c : cases) {
         const auto checked =
-            checkCriteria({c.text, c.mode, DirectionChoice::TopDown, false, false});
+            search::checkCriteria({c.text, c.mode, search::DirectionChoice::TopDown, false, false});
         ASSERT_TRUE(std::holds_alternative<QString>(checked)) << c.text.toStdString();
         EXPECT_EQ(std::get<QString>(checked).toStdString(), std::string(c.message));
     }
 }
 
 TEST(Criteria, FirstBlockOfEachOrigin) {
-    EXPECT_EQ(firstBlockStart(Origin::Top, 5000, 481), 1);
-    EXPECT_EQ(firstBlockStart(Origin::Current, 5000, 481), 481);
-    EXPECT_EQ(firstBlockStart(Origin::Bottom, 320, 1), 161);
-    EXPECT_EQ(firstBlockStart(Origin::Bottom, 321, 1), 321);
-    EXPECT_EQ(firstBlockStart(Origin::Bottom, 0, 1), 1);
-    EXPECT_EQ(firstBlockStart(Origin::Bottom, 2147483647, 1), 2147483521);
+    EXPECT_EQ(search::firstBlockStart(Origin::Top, 5000, 481), 1);
+    EXPECT_EQ(search::firstBlockStart(Origin::Current, 5000, 481), 481);
+    EXPECT_EQ(search::firstBlockStart(Origin::Bottom, 320, 1), 161);
+    EXPECT_EQ(search::firstBlockStart(Origin::Bottom, 321, 1), 321);
+    EXPECT_EQ(search::firstBlockStart(Origin::Bottom, 0, 1), 1);
+    EXPECT_EQ(search::firstBlockStart(Origin::Bottom, 2147483647, 1), 2147483521);
     // Past 32 bits: the last page's first byte, and the page shown, exactly.
-    EXPECT_EQ(firstBlockStart(Origin::Bottom, 4294967297, 1), 4294967201);
-    EXPECT_EQ(firstBlockStart(Origin::Bottom, INT64_MAX, 1), 9223372036854775681);
-    EXPECT_EQ(firstBlockStart(Origin::Current, INT64_MAX, 9223372036854775521),
+    EXPECT_EQ(search::firstBlockStart(Origin::Bottom, 4294967297, 1), 4294967201);
+    EXPECT_EQ(search::firstBlockStart(Origin::Bottom, INT64_MAX, 1), 9223372036854775681);
+    EXPECT_EQ(search::firstBlockStart(Origin::Current, INT64_MAX, 9223372036854775521),
               9223372036854775521);
 }
 
@@ -168,46 +168,49 @@ TEST(Criteria, TextInEachEncoding) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text.left(4).toStdString() << " in "
                                         << engine::encodingName(c.encoding).toStdString());
-        CriteriaInput input{c.text, Mode::Text, DirectionChoice::TopDown, c.matchCase, false};
+        search::CriteriaInput input{c.text, Mode::Text, search::DirectionChoice::TopDown,
+                                    c.matchCase, false};
         input.encoding = c.encoding;
-        const auto checked = checkCriteria(input);
+        const auto checked = search::checkCriteria(input);
         if (c.refusal) {
             ASSERT_TRUE(std::holds_alternative<QString>(checked));
             EXPECT_EQ(std::get<QString>(checked).toStdString(), std::string(c.refusal));
             continue;
         }
-        ASSERT_TRUE(std::holds_alternative<SearchCriteria>(checked));
-        const SearchCriteria& got = std::get<SearchCriteria>(checked);
-        EXPECT_EQ(got.SearchEncoding, c.encoding);
-        EXPECT_EQ(historyText(input, got), c.text);
+        ASSERT_TRUE(std::holds_alternative<core::SearchCriteria>(checked));
+        const core::SearchCriteria& got = std::get<core::SearchCriteria>(checked);
+        EXPECT_EQ(got.searchEncoding, c.encoding);
+        EXPECT_EQ(search::historyText(input, got), c.text);
         const QByteArray file = QByteArray::fromHex(c.file);
         const auto bytes = [](const QByteArray& a) {
             return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
                                     static_cast<std::size_t>(a.size()));
         };
-        EXPECT_EQ(patternSearchFor(got, bytes(got.SearchPattern)).forward(1, bytes(file)), c.found);
+        EXPECT_EQ(core::patternSearchFor(got, bytes(got.SearchPattern)).forward(1, bytes(file)),
+                  c.found);
     }
     // A hex search ignores the encoding.
-    CriteriaInput hex{QStringLiteral("c3a9"), Mode::Hex, DirectionChoice::TopDown, false, false};
+    search::CriteriaInput hex{QStringLiteral("c3a9"), Mode::Hex, search::DirectionChoice::TopDown,
+                              false, false};
     hex.encoding = TextEncoding::Utf16BE;
-    const auto checked = checkCriteria(hex);
-    ASSERT_TRUE(std::holds_alternative<SearchCriteria>(checked));
-    EXPECT_EQ(std::get<SearchCriteria>(checked).SearchPattern, QByteArray("\xC3\xA9"));
-    EXPECT_EQ(std::get<SearchCriteria>(checked).SearchEncoding, TextEncoding::Windows1252);
+    const auto checked = search::checkCriteria(hex);
+    ASSERT_TRUE(std::holds_alternative<core::SearchCriteria>(checked));
+    EXPECT_EQ(std::get<core::SearchCriteria>(checked).SearchPattern, QByteArray("\xC3\xA9"));
+    EXPECT_EQ(std::get<core::SearchCriteria>(checked).searchEncoding, TextEncoding::Windows1252);
 }
 
 TEST(Criteria, ProgressNamesAnEncodingOtherThanWindows1252) {
-    SearchCriteria c;
+    core::SearchCriteria c;
     c.SearchPattern = QByteArray("Andr\xC3\xA9");
-    c.SearchEncoding = engine::TextEncoding::Utf8;
-    EXPECT_EQ(searchedText(c), QStringLiteral("\"Andr\u00E9\" (UTF-8)"));
+    c.searchEncoding = engine::TextEncoding::Utf8;
+    EXPECT_EQ(search::searchedText(c), QStringLiteral("\"Andr\u00E9\" (UTF-8)"));
     c.SearchPattern = QByteArray("Andr\xE9");
-    c.SearchEncoding = engine::TextEncoding::Windows1252;
-    EXPECT_EQ(searchedText(c), QStringLiteral("Andr\u00E9"));
+    c.searchEncoding = engine::TextEncoding::Windows1252;
+    EXPECT_EQ(search::searchedText(c), QStringLiteral("Andr\u00E9"));
     // A reordering control shows as its code, so the line reads in its real order.
     c.SearchPattern = QByteArray("photo\xE2\x80\xAEgnp.exe");
-    c.SearchEncoding = engine::TextEncoding::Utf8;
-    EXPECT_EQ(searchedText(c), QStringLiteral("\"photo<U+202E>gnp.exe\" (UTF-8)"));
+    c.searchEncoding = engine::TextEncoding::Utf8;
+    EXPECT_EQ(search::searchedText(c), QStringLiteral("\"photo<U+202E>gnp.exe\" (UTF-8)"));
 }
 
 TEST(Criteria, StoredEncodings) {

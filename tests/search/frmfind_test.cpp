@@ -18,18 +18,18 @@ namespace {
 
 const QString kTitle = QStringLiteral("Tarvo Search Criteria");
 
-HistoryEntry entry(const char* mode, const char* dir, const char* matchCase, const char* count,
-                   const QString& text) {
+core::HistoryEntry entry(const char* mode, const char* dir, const char* matchCase,
+                         const char* count, const QString& text) {
     return {QLatin1String(mode), QLatin1String(dir), QLatin1String(matchCase), QLatin1String(count),
             text};
 }
 
 // Direction and origin as two letters ("DT", "UB", "DC", "UC"), for compact tables.
-QString directionLetters(const SearchState& s) {
-    const QChar direction = s.SearchDirection == search::Direction::Up ? u'U' : u'D';
-    const QChar origin = s.SearchOrigin == search::Origin::Top      ? u'T'
-                         : s.SearchOrigin == search::Origin::Bottom ? u'B'
-                                                                    : u'C';
+QString directionLetters(const core::SearchState& s) {
+    const QChar direction = s.SearchDirection == core::Direction::Up ? u'U' : u'D';
+    const QChar origin = s.SearchOrigin == core::Origin::Top      ? u'T'
+                         : s.SearchOrigin == core::Origin::Bottom ? u'B'
+                                                                  : u'C';
     return QString(direction) + origin;
 }
 
@@ -45,12 +45,12 @@ QStringList listTexts(const QComboBox* box) {
 class FrmFindTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<AppState> state;
+    std::unique_ptr<core::AppState> state;
     std::unique_ptr<FakePrompts> prompts;
-    std::unique_ptr<frmFind> dialog;
+    std::unique_ptr<search::frmFind> dialog;
 
-    frmFind& open() {
-        dialog = std::make_unique<frmFind>(*state, *prompts);
+    search::frmFind& open() {
+        dialog = std::make_unique<search::frmFind>(*state, *prompts);
         dialog->Form_Load();
         dialog->show();
         if (!QTest::qWaitForWindowActive(dialog.get()))
@@ -83,10 +83,10 @@ class FrmFindTest : public QObject {
 
     // A search accepted earlier, so that refusals and &CANCEL can show they change nothing.
     void seedAcceptedSearch() {
-        SearchState& s = state->searchState;
-        s.SearchMode = search::Mode::Text;
-        s.SearchDirection = search::Direction::Down;
-        s.SearchOrigin = search::Origin::Current;
+        core::SearchState& s = state->searchState;
+        s.SearchMode = core::Mode::Text;
+        s.SearchDirection = core::Direction::Down;
+        s.SearchOrigin = core::Origin::Current;
         s.SearchPattern = "earlier";
         s.SearchHexText = QStringLiteral("0D0A");
         s.MatchCase = true;
@@ -98,9 +98,9 @@ class FrmFindTest : public QObject {
     }
 
     void checkSeedKept() {
-        const SearchState& s = state->searchState;
-        QCOMPARE(s.SearchMode, search::Mode::Text);
-        QCOMPARE(s.SearchOrigin, search::Origin::Current);
+        const core::SearchState& s = state->searchState;
+        QCOMPARE(s.SearchMode, core::Mode::Text);
+        QCOMPARE(s.SearchOrigin, core::Origin::Current);
         QCOMPARE(s.SearchPattern, QByteArray("earlier"));
         QCOMPARE(s.SearchHexText, QStringLiteral("0D0A"));
         QCOMPARE(s.MatchCase, true);
@@ -111,7 +111,7 @@ class FrmFindTest : public QObject {
 
   private slots:
     void init() {
-        state = std::make_unique<AppState>();
+        state = std::make_unique<core::AppState>();
         for (auto& e : state->searchHistory)
             e = entry("X", "  ", " ", " ", {});
         prompts = std::make_unique<FakePrompts>();
@@ -123,7 +123,7 @@ class FrmFindTest : public QObject {
     }
 
     void windowAndControls() {
-        frmFind& d = open();
+        search::frmFind& d = open();
         QCOMPARE(d.windowTitle(), QStringLiteral("TARVO Search Criteria"));
         QCOMPARE(d.size(), platform::twipsSize(6690, 3465));
         QCOMPARE(d.minimumSize(), d.maximumSize());
@@ -206,7 +206,7 @@ class FrmFindTest : public QObject {
     }
 
     void defaultsWithoutHistory() {
-        frmFind& d = open();
+        search::frmFind& d = open();
         QCOMPARE(d.cbxString->currentText(), QString());
         QCOMPARE(d.cbxString->count(), 0);
         QVERIFY(d.optAscii->isChecked());
@@ -271,7 +271,7 @@ class FrmFindTest : public QObject {
         QFETCH(bool, hex);
         QFETCH(QString, message);
         seedAcceptedSearch();
-        frmFind& d = open();
+        search::frmFind& d = open();
         (hex ? d.optHex : d.optAscii)->setChecked(true);
         d.cbxString->setEditText(text);
         d.cmdExit->setFocus();
@@ -330,7 +330,7 @@ class FrmFindTest : public QObject {
         QFETCH(QString, recorded);
         state->searchState.SearchHexText = QStringLiteral("0D0A-before");
         state->searchState.HitPosition = 99;
-        frmFind& d = open();
+        search::frmFind& d = open();
         d.chkCase->setChecked(caseTicked);
         (hex ? d.optHex : d.optAscii)->setChecked(true);
         d.cbxString->setEditText(text);
@@ -339,9 +339,9 @@ class FrmFindTest : public QObject {
         QVERIFY(prompts->shown.empty());
         QCOMPARE(d.result(), int(QDialog::Accepted));
         QVERIFY(!d.isVisible());
-        const SearchState& s = state->searchState;
+        const core::SearchState& s = state->searchState;
         QCOMPARE(s.CriteriaAccepted, true);
-        QCOMPARE(s.SearchMode, hex ? search::Mode::Hex : search::Mode::Text);
+        QCOMPARE(s.SearchMode, hex ? core::Mode::Hex : core::Mode::Text);
         QCOMPARE(s.SearchPattern, pattern);
         QCOMPARE(s.SearchHexText, hexText);
         QCOMPARE(s.MatchCase, matchCase);
@@ -349,7 +349,7 @@ class FrmFindTest : public QObject {
         QCOMPARE(s.CountMode, false);
         // Hex clears Match Case before the search is recorded.
         QCOMPARE(d.chkCase->isChecked(), caseTicked && !hex);
-        const HistoryEntry& first = state->searchHistory[0];
+        const core::HistoryEntry& first = state->searchHistory[0];
         QCOMPARE(first.SearchText, recorded);
         QCOMPARE(first.Mode, hex ? QStringLiteral("H") : QStringLiteral("A"));
         QCOMPARE(first.CaseFlag, caseTicked && !hex ? QStringLiteral("Y") : QStringLiteral("N"));
@@ -375,7 +375,7 @@ class FrmFindTest : public QObject {
     void pastedCodePageCharacters() {
         QFETCH(QString, pasted);
         QFETCH(QByteArray, pattern);
-        frmFind& d = open();
+        search::frmFind& d = open();
         QApplication::clipboard()->setText(pasted);
         QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(d.cbxString->currentText(), pasted);
@@ -407,7 +407,7 @@ class FrmFindTest : public QObject {
         state->searchHistory[1] = entry("A", "TD", "N", "N", QStringLiteral("abc"));
         state->fileSession.FileSize = 5000;
         state->PageStart = 481;
-        frmFind& d = open();
+        search::frmFind& d = open();
         QLineEdit* edit = d.cbxString->lineEdit();
         const auto chooseOptions = [&] {
             QTest::mouseClick(d.optCurUp, Qt::LeftButton);
@@ -431,10 +431,10 @@ class FrmFindTest : public QObject {
             QTest::mouseClick(d.cmdOK, Qt::LeftButton);
         }
         QTRY_COMPARE(d.result(), int(QDialog::Accepted)); // a mnemonic clicks a moment later
-        const SearchState& s = state->searchState;
+        const core::SearchState& s = state->searchState;
         QCOMPARE(s.SearchPattern, QByteArray("abc"));
-        QCOMPARE(s.SearchDirection, search::Direction::Up);
-        QCOMPARE(s.SearchOrigin, search::Origin::Current);
+        QCOMPARE(s.SearchDirection, core::Direction::Up);
+        QCOMPARE(s.SearchOrigin, core::Origin::Current);
         QCOMPARE(s.BlockStart, 481);
         QVERIFY(s.CountMode);
         QCOMPARE(historyTexts(state->searchHistory), (QStringList{"abc", "xyz"}));
@@ -455,7 +455,7 @@ class FrmFindTest : public QObject {
         QFETCH(QString, how);
         state->searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("xyz"));
         state->searchHistory[1] = entry("A", "BU", "Y", "Y", QStringLiteral("abc"));
-        frmFind& d = open();
+        search::frmFind& d = open();
         QLineEdit* edit = d.cbxString->lineEdit();
         if (how == QLatin1String("box key")) {
             QTest::keyClick(edit, Qt::Key_Down);
@@ -492,7 +492,7 @@ class FrmFindTest : public QObject {
         auto& h = state->searchHistory;
         h[0] = entry("A", before.isEmpty() ? "ZZ" : "CU", "N", "N", QStringLiteral("first"));
         h[1] = entry("H", "??", "N", "Y", QStringLiteral("0D0A"));
-        frmFind& d = open();
+        search::frmFind& d = open();
         if (!before.isEmpty()) {
             QTest::mouseClick(d.findChild<QRadioButton*>(before), Qt::LeftButton);
             pick(1);
@@ -533,19 +533,19 @@ class FrmFindTest : public QObject {
         QFETCH(int, blockStart);
         state->fileSession.FileSize = size;
         state->PageStart = pageStart;
-        frmFind& d = open();
+        search::frmFind& d = open();
         d.findChild<QRadioButton*>(button)->setChecked(true);
         d.chkCount->setChecked(count);
         d.cbxString->setEditText(QStringLiteral("x"));
         d.cmdOK->click();
-        const SearchState& s = state->searchState;
+        const core::SearchState& s = state->searchState;
         QCOMPARE(directionLetters(s), directionOrigin);
         QCOMPARE(s.BlockStart, blockStart);
         QCOMPARE(s.CountMode, count);
     }
 
     void interlocks() {
-        frmFind& d = open();
+        search::frmFind& d = open();
         d.chkCase->setChecked(true);
         d.optHex->setChecked(true);
         QVERIFY(!d.chkCase->isEnabled());
@@ -567,7 +567,7 @@ class FrmFindTest : public QObject {
 
     void cancelAndEscapeChangeNothing() {
         seedAcceptedSearch();
-        frmFind& d = open();
+        search::frmFind& d = open();
         QCOMPARE(state->searchState.CriteriaAccepted, false); // cleared by the load
         d.cbxString->setEditText(QStringLiteral("other"));
         d.optHex->setChecked(true);
@@ -585,7 +585,7 @@ class FrmFindTest : public QObject {
 
     void enterPressesOkAndKeepsTheTypedCase() {
         state->searchHistory[0] = entry("A", "BU", "Y", "N", QStringLiteral("NEEDLE"));
-        frmFind& d = open();
+        search::frmFind& d = open();
         type(QStringLiteral("needle"));
         QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Return);
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -596,7 +596,7 @@ class FrmFindTest : public QObject {
 
     void clickingOkKeepsTheTypedCase() {
         state->searchHistory[0] = entry("A", "BU", "Y", "N", QStringLiteral("NEEDLE"));
-        frmFind& d = open();
+        search::frmFind& d = open();
         type(QStringLiteral("needle"));
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Accepted));
@@ -608,7 +608,7 @@ class FrmFindTest : public QObject {
         h[0] = entry("H", "CU", "N", "N", QStringLiteral("0D0A"));
         h[1] = entry("A", "BU", "Y", "Y", QStringLiteral("Text"));
         h[2] = entry("A", "ZZ", "N", "N", QStringLiteral("odd"));
-        frmFind& d = open();
+        search::frmFind& d = open();
         QCOMPARE(listTexts(d.cbxString),
                  (QStringList{QStringLiteral("0D0A"), QStringLiteral("Text"), "odd"}));
         QCOMPARE(d.cbxString->currentText(), QStringLiteral("0D0A"));
@@ -650,7 +650,7 @@ class FrmFindTest : public QObject {
     // history keeps it, and picking an entry brings it back.
     void encodingChoice() {
         state->searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("plain"));
-        frmFind& d = open();
+        search::frmFind& d = open();
         QCOMPARE(d.cbxEncoding->currentText(), QStringLiteral("Windows-1252"));
         QCOMPARE(d.cbxEncoding->count(), 4);
         QCOMPARE(d.lblEncoding->text(), QStringLiteral("&Encoding:"));
@@ -712,16 +712,16 @@ class FrmFindTest : public QObject {
         QTest::sendKeyEvent(QTest::Click, d.cbxString->lineEdit(), Qt::Key_Eacute,
                             QStringLiteral("\u00E9"), Qt::NoModifier);
         QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Return);
-        const SearchState& s = state->searchState;
+        const core::SearchState& s = state->searchState;
         QVERIFY(s.CriteriaAccepted);
         QCOMPARE(s.SearchPattern, QByteArray("Andr\xC3\xA9"));
-        QCOMPARE(s.SearchEncoding, engine::TextEncoding::Utf8);
-        QCOMPARE(s.SearchAlternative, QByteArray("aNDR\xC3\x89"));
-        QCOMPARE(state->searchHistory[0].Encoding, QStringLiteral("UTF-8"));
+        QCOMPARE(s.searchEncoding, engine::TextEncoding::Utf8);
+        QCOMPARE(s.searchAlternative, QByteArray("aNDR\xC3\x89"));
+        QCOMPARE(state->searchHistory[0].encoding, QStringLiteral("UTF-8"));
 
         // The next opening restores it; picking the other entry brings back
         // Windows-1252, and picking the first one UTF-8 again.
-        frmFind& d2 = open();
+        search::frmFind& d2 = open();
         QCOMPARE(d2.cbxString->currentText(), QStringLiteral("Andr\u00E9"));
         QCOMPARE(d2.cbxEncoding->currentText(), QStringLiteral("UTF-8"));
         pick(1);
@@ -750,7 +750,7 @@ class FrmFindTest : public QObject {
             h[static_cast<std::size_t>(i)] = entry("A", "TD", "N", "N", QLatin1String(names[i]));
 
         // c again, with other options: exchanged with slot 1; b stays in slot 2.
-        frmFind& d = open();
+        search::frmFind& d = open();
         d.cbxString->setEditText(QStringLiteral("c"));
         d.optCurDn->setChecked(true);
         d.chkCase->setChecked(true);
@@ -761,7 +761,7 @@ class FrmFindTest : public QObject {
         QCOMPARE(h[2].Direction, QStringLiteral("TD"));
 
         // The next opening shows it, options included; a new text goes on top.
-        frmFind& d2 = open();
+        search::frmFind& d2 = open();
         QCOMPARE(d2.cbxString->currentText(), QStringLiteral("c"));
         QVERIFY(d2.optCurDn->isChecked() && d2.chkCase->isChecked());
         d2.cbxString->setEditText(QStringLiteral("e"));
@@ -770,21 +770,21 @@ class FrmFindTest : public QObject {
 
         // Hex digits typed with a blank in front are recorded trimmed and
         // upper-cased, without Match Case, and found again as typed upper-case.
-        frmFind& d3 = open();
+        search::frmFind& d3 = open();
         d3.optHex->setChecked(true);
         d3.cbxString->setEditText(QStringLiteral(" 0d0a"));
         d3.cmdOK->click();
         QCOMPARE(h[0].SearchText, QStringLiteral("0D0A"));
         QCOMPARE(h[0].Mode, QStringLiteral("H"));
         QCOMPARE(h[0].CaseFlag, QStringLiteral("N"));
-        frmFind& d4 = open();
+        search::frmFind& d4 = open();
         QVERIFY(d4.optHex->isChecked());
         d4.cbxString->setEditText(QStringLiteral("0D0A"));
         d4.cmdOK->click();
         QCOMPARE(historyTexts(h), (QStringList{"0D0A", "e", "c", "b", "a", "d"}));
 
         // A refused &OK records nothing.
-        frmFind& d5 = open();
+        search::frmFind& d5 = open();
         d5.cbxString->setEditText(QStringLiteral("0D0"));
         d5.cmdOK->click();
         QCOMPARE(historyTexts(h), (QStringList{"0D0A", "e", "c", "b", "a", "d"}));

@@ -7,17 +7,19 @@
 
 namespace {
 
+using core::Mode;
 using search::DirectionChoice;
-using search::Mode;
 
-SearchOptions options(Mode mode, std::optional<DirectionChoice> dir, bool matchCase, bool count) {
+search::SearchOptions options(Mode mode, std::optional<search::DirectionChoice> dir, bool matchCase,
+                              bool count) {
     return {mode, dir, matchCase, count};
 }
 
-const SearchOptions kPlain = options(Mode::Text, DirectionChoice::TopDown, false, false);
+const search::SearchOptions kPlain =
+    options(Mode::Text, search::DirectionChoice::TopDown, false, false);
 
-SearchHistory emptyHistory() {
-    SearchHistory h;
+core::SearchHistory emptyHistory() {
+    core::SearchHistory h;
     for (auto& e : h)
         e = {QStringLiteral("X"),
              QStringLiteral("  "),
@@ -27,10 +29,10 @@ SearchHistory emptyHistory() {
     return h;
 }
 
-SearchHistory recorded(const QStringList& texts) {
-    SearchHistory h = emptyHistory();
+core::SearchHistory recorded(const QStringList& texts) {
+    core::SearchHistory h = emptyHistory();
     for (const QString& t : texts)
-        history::recordSearch(h, t, kPlain);
+        search::recordSearch(h, t, kPlain);
     return h;
 }
 
@@ -61,9 +63,9 @@ TEST(SearchHistory, RecordingOrdersTheSlots) {
 }
 
 TEST(SearchHistory, ARepeatedTextTakesTheNewOptionsAndTheOldSlotOneMovesToItsPlace) {
-    SearchHistory h = recorded({"c", "b", "a"}); // a, b, c
-    history::recordSearch(h, QStringLiteral("c"),
-                          options(Mode::Hex, DirectionChoice::CurrentUp, false, true));
+    core::SearchHistory h = recorded({"c", "b", "a"}); // a, b, c
+    search::recordSearch(h, QStringLiteral("c"),
+                         options(Mode::Hex, search::DirectionChoice::CurrentUp, false, true));
     EXPECT_EQ(h[0].SearchText, "c");
     EXPECT_EQ(h[0].Mode, "H");
     EXPECT_EQ(h[0].Direction, "CU");
@@ -77,34 +79,34 @@ TEST(SearchHistory, ARepeatedTextTakesTheNewOptionsAndTheOldSlotOneMovesToItsPla
 }
 
 TEST(SearchHistory, NoChosenDirectionKeepsTheSlotsDirection) {
-    SearchHistory h = emptyHistory();
-    history::recordSearch(h, QStringLiteral("x"),
-                          options(Mode::Text, DirectionChoice::BottomUp, true, false));
-    history::recordSearch(h, QStringLiteral("x"), options(Mode::Text, std::nullopt, false, false));
+    core::SearchHistory h = emptyHistory();
+    search::recordSearch(h, QStringLiteral("x"),
+                         options(Mode::Text, search::DirectionChoice::BottomUp, true, false));
+    search::recordSearch(h, QStringLiteral("x"), options(Mode::Text, std::nullopt, false, false));
     EXPECT_EQ(h[0].Direction, "BU");
     EXPECT_EQ(h[0].CaseFlag, "N");
 }
 
 TEST(SearchHistory, ListedSlotsSkipEmptyOnes) {
-    SearchHistory h = emptyHistory();
+    core::SearchHistory h = emptyHistory();
     h[0] = {"A", "TD", "N", "N", "one"};
     h[3] = {"H", "BU", "N", "N", "0D"};
-    EXPECT_EQ(history::listedSlots(h), (std::vector<int>{1, 4}));
-    EXPECT_TRUE(history::listedSlots(emptyHistory()).empty());
+    EXPECT_EQ(search::listedSlots(h), (std::vector<int>{1, 4}));
+    EXPECT_TRUE(search::listedSlots(emptyHistory()).empty());
 }
 
 TEST(SearchHistory, AnEntryKeepsTheEncodingOfItsLatestSearch) {
-    SearchHistory h = recorded({"b"});
-    SearchOptions utf8 = kPlain;
+    core::SearchHistory h = recorded({"b"});
+    search::SearchOptions utf8 = kPlain;
     utf8.encoding = engine::TextEncoding::Utf8;
-    history::recordSearch(h, QStringLiteral("Andr\u00E9"), utf8);
-    EXPECT_EQ(h[0].Encoding, "UTF-8");
-    EXPECT_EQ(history::optionsOf(h[0]).encoding, engine::TextEncoding::Utf8);
-    EXPECT_EQ(history::optionsOf(h[1]).encoding, engine::TextEncoding::Windows1252);
+    search::recordSearch(h, QStringLiteral("Andr\u00E9"), utf8);
+    EXPECT_EQ(h[0].encoding, "UTF-8");
+    EXPECT_EQ(search::optionsOf(h[0]).encoding, engine::TextEncoding::Utf8);
+    EXPECT_EQ(search::optionsOf(h[1]).encoding, engine::TextEncoding::Windows1252);
     // The same text in Windows-1252: still one entry, whose options are the latest.
-    history::recordSearch(h, QStringLiteral("b"), kPlain);
-    history::recordSearch(h, QStringLiteral("Andr\u00E9"), kPlain);
+    search::recordSearch(h, QStringLiteral("b"), kPlain);
+    search::recordSearch(h, QStringLiteral("Andr\u00E9"), kPlain);
     EXPECT_EQ(historyTexts(h), (QStringList{QStringLiteral("Andr\u00E9"), "b"}));
-    EXPECT_EQ(h[0].Encoding, QString());
-    EXPECT_EQ(history::optionsOf(h[0]).encoding, engine::TextEncoding::Windows1252);
+    EXPECT_EQ(h[0].encoding, QString());
+    EXPECT_EQ(search::optionsOf(h[0]).encoding, engine::TextEncoding::Windows1252);
 }

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-inline QStringList historyTexts(const SearchHistory& h) {
+inline QStringList historyTexts(const core::SearchHistory& h) {
     QStringList out;
     for (const auto& e : h)
         if (!e.isEmpty())

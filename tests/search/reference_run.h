@@ -17,7 +17,7 @@ namespace reference {
 // bar showed, in order.
 struct RunOutcome {
     enum End { Found, EndOfData, Cancelled } end;
-    SearchState state;
+    core::SearchState state;
     std::vector<int> shown;
 };
 
@@ -34,10 +34,10 @@ struct RunOutcome {
 // at cancelAt. After a match at the file's last byte or a block's last byte,
 // downward goes on in the next block; after one at a block's first byte,
 // upward goes on in the one before.
-inline RunOutcome run(SearchState s, const QByteArray& file, std::int64_t cancelAt = 0) {
+inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t cancelAt = 0) {
     constexpr std::int64_t kBlock = 160, kWindow = 260;
     const std::int64_t size = file.size();
-    const bool up = s.SearchDirection == search::Direction::Up;
+    const bool up = s.SearchDirection == core::Direction::Up;
     const auto* text = reinterpret_cast<const unsigned char*>(file.constData());
     const auto* pat = reinterpret_cast<const unsigned char*>(s.SearchPattern.constData());
     const std::int64_t m = s.SearchPattern.size();

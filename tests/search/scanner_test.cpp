@@ -23,7 +23,7 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 using engine::ByteNumber;
 
 // A fresh run as the search run starts one.
-SearchState runState(SearchState s) {
+core::SearchState runState(core::SearchState s) {
     s.MatchFound = false;
     s.CancelRequested = false;
     s.OccurrenceCount = 0;
@@ -36,21 +36,21 @@ SearchState runState(SearchState s) {
 struct ScanSetup {
     const char* name;
     int workers;
-    ByteNumber stripeBlocks; // 0: the default
+    engine::ByteNumber stripeBlocks; // 0: the default
     enum Source { File, Memory, MemoryHoles } source;
 };
 const ScanSetup kOneWorker{"OneWorker", 1, 0, ScanSetup::File};
 
 struct Recorded {
-    ScanResult result;
+    search::ScanResult result;
     std::vector<int> shown;
 };
 
 // The ranges of zeros of at least 3 bytes, as holes of an in-memory source.
-std::vector<std::pair<ByteNumber, ByteNumber>> zeroRuns(const QByteArray& file) {
-    std::vector<std::pair<ByteNumber, ByteNumber>> runs;
-    for (ByteNumber i = 0; i < file.size();) {
-        ByteNumber j = i;
+std::vector<std::pair<engine::ByteNumber, engine::ByteNumber>> zeroRuns(const QByteArray& file) {
+    std::vector<std::pair<engine::ByteNumber, engine::ByteNumber>> runs;
+    for (engine::ByteNumber i = 0; i < file.size();) {
+        engine::ByteNumber j = i;
         while (j < file.size() && file.at(j) == '\0')
             ++j;
         if (j - i >= 3)
@@ -71,13 +71,13 @@ std::shared_ptr<const engine::ByteSource> sourceOf(const ScanSetup& setup, const
     }
 }
 
-Recorded scan(SearchState& s, const QString& path, ByteNumber size,
+Recorded scan(core::SearchState& s, const QString& path, engine::ByteNumber size,
               const ScanSetup& setup = kOneWorker,
               std::shared_ptr<const engine::ByteSource> source = nullptr,
               const std::function<void(int)>& onShow = {},
               const std::atomic<bool>* cancel = nullptr) {
     Recorded r;
-    ScanHooks hooks;
+    search::ScanHooks hooks;
     hooks.showPercent = [&](int p) {
         r.shown.push_back(p);
         if (onShow)
@@ -87,15 +87,15 @@ Recorded scan(SearchState& s, const QString& path, ByteNumber size,
     hooks.stripeBlocks = setup.stripeBlocks;
     hooks.source = std::move(source);
     hooks.cancel = cancel;
-    r.result = ScanFile(s, s, path, size, hooks);
+    r.result = search::ScanFile(s, s, path, size, hooks);
     return r;
 }
 
-SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, bool count,
-                     ByteNumber blockStart) {
-    SearchState s;
-    s.SearchMode = search::Mode::Text;
-    s.SearchDirection = direction == 'U' ? search::Direction::Up : search::Direction::Down;
+core::SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, bool count,
+                           engine::ByteNumber blockStart) {
+    core::SearchState s;
+    s.SearchMode = core::Mode::Text;
+    s.SearchDirection = direction == 'U' ? core::Direction::Up : core::Direction::Down;
     s.SearchPattern = pattern;
     s.MatchCase = matchCase;
     s.CountMode = count;
@@ -106,18 +106,18 @@ SearchState criteria(char direction, const QByteArray& pattern, bool matchCase, 
 
 using Outcome = reference::RunOutcome;
 
-ScanEnd endOf(const Outcome& o) {
+search::ScanEnd endOf(const Outcome& o) {
     switch (o.end) {
     case Outcome::Found:
-        return ScanEnd::Found;
+        return search::ScanEnd::Found;
     case Outcome::Cancelled:
-        return ScanEnd::Cancelled;
+        return search::ScanEnd::Cancelled;
     default:
-        return ScanEnd::EndOfData;
+        return search::ScanEnd::EndOfData;
     }
 }
 
-void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) {
+void expectSame(const Outcome& want, const Recorded& got, const core::SearchState& s) {
     EXPECT_EQ(got.result.end, endOf(want));
     EXPECT_EQ(s.BlockStart, want.state.BlockStart);
     EXPECT_EQ(s.HitPosition, want.state.HitPosition);
@@ -130,18 +130,19 @@ void expectSame(const Outcome& want, const Recorded& got, const SearchState& s) 
 // Every origin, both directions, with and without case and counting; after a
 // match, FIND NEXT runs on from the state the run left, up to the end.
 void compareWithReference(const QByteArray& file, const QList<QByteArray>& patterns,
-                          const std::vector<ByteNumber>& origins, const ScanSetup& setup,
+                          const std::vector<engine::ByteNumber>& origins, const ScanSetup& setup,
                           int maxRuns = 1000) {
     FixtureDir dir;
     const QString path = dir.file("f.bin", file);
     const auto source = sourceOf(setup, file);
-    const ByteNumber size = file.size();
+    const engine::ByteNumber size = file.size();
     for (const QByteArray& pattern : patterns)
         for (char direction : {'D', 'U'})
             for (bool matchCase : {true, false})
                 for (bool count : {false, true})
-                    for (ByteNumber origin : origins) {
-                        SearchState s = criteria(direction, pattern, matchCase, count, origin);
+                    for (engine::ByteNumber origin : origins) {
+                        core::SearchState s =
+                            criteria(direction, pattern, matchCase, count, origin);
                         for (int run = 0; run < maxRuns; ++run) {
                             SCOPED_TRACE(testing::Message()
                                          << "size " << size << " pattern " << pattern.toHex().data()
@@ -151,7 +152,8 @@ void compareWithReference(const QByteArray& file, const QList<QByteArray>& patte
                             const Outcome want = reference::run(s, file);
                             const Recorded got = scan(s, path, size, setup, source);
                             expectSame(want, got, s);
-                            if (testing::Test::HasFailure() || got.result.end != ScanEnd::Found)
+                            if (testing::Test::HasFailure() ||
+                                got.result.end != search::ScanEnd::Found)
                                 break;
                         }
                         if (testing::Test::HasFailure())
@@ -159,9 +161,9 @@ void compareWithReference(const QByteArray& file, const QList<QByteArray>& patte
                     }
 }
 
-std::vector<ByteNumber> everyBlock(ByteNumber size) {
-    std::vector<ByteNumber> starts;
-    for (ByteNumber b = 1; b <= std::max<ByteNumber>(size, 1); b += 160)
+std::vector<engine::ByteNumber> everyBlock(engine::ByteNumber size) {
+    std::vector<engine::ByteNumber> starts;
+    for (engine::ByteNumber b = 1; b <= std::max<engine::ByteNumber>(size, 1); b += 160)
         starts.push_back(b);
     return starts;
 }
@@ -267,7 +269,7 @@ TEST(Scanner, StripeEdgesAgreeWithReference) {
         file.replace(478, 4, "AAAA"); // 479..482 across the edge at 480/481
         if (960 - 50 + 100 <= size)
             file.replace(960 - 50, 100, hundred);
-        for (ByteNumber stripe : {1, 3})
+        for (engine::ByteNumber stripe : {1, 3})
             for (int workers : {1, 2, 4}) {
                 SCOPED_TRACE(testing::Message()
                              << size << " stripe " << stripe << " workers " << workers);
@@ -296,32 +298,33 @@ TEST(Scanner, EdgeCasesOfBlocks) {
         char direction;
         QByteArray pattern;
         bool matchCase, count;
-        ScanEnd end;
+        search::ScanEnd end;
         std::int32_t hit, blockStart, occurrences;
     };
     const Case cases[] = {
-        {"pattern across byte 160", acrossBoundary, 'D', "XYZ", true, false, ScanEnd::Found, 160, 1,
-         0},
-        {"overlapping matches count", "AAAA", 'D', "AAA", true, true, ScanEnd::EndOfData, 160, 161,
-         2},
+        {"pattern across byte 160", acrossBoundary, 'D', "XYZ", true, false, search::ScanEnd::Found,
+         160, 1, 0},
+        {"overlapping matches count", "AAAA", 'D', "AAA", true, true, search::ScanEnd::EndOfData,
+         160, 161, 2},
         {"a match in bytes 161..260 counts once", inOverlap, 'D', "QQ", true, true,
-         ScanEnd::EndOfData, 160, 321, 1},
-        {"one byte only in the last byte", lastByte, 'D', "!", true, false, ScanEnd::Found, 1000,
-         961, 0},
-        {"CR LF by its hex bytes", crlf, 'D', "\r\n", true, true, ScanEnd::EndOfData, 160, 161, 3},
-        {"abc without Match Case finds ABC", "xxABC", 'D', "abc", false, false, ScanEnd::Found, 3,
-         1, 0},
-        {"abc with Match Case does not", "xxABC", 'D', "abc", true, false, ScanEnd::EndOfData, 160,
-         161, 0},
+         search::ScanEnd::EndOfData, 160, 321, 1},
+        {"one byte only in the last byte", lastByte, 'D', "!", true, false, search::ScanEnd::Found,
+         1000, 961, 0},
+        {"CR LF by its hex bytes", crlf, 'D', "\r\n", true, true, search::ScanEnd::EndOfData, 160,
+         161, 3},
+        {"abc without Match Case finds ABC", "xxABC", 'D', "abc", false, false,
+         search::ScanEnd::Found, 3, 1, 0},
+        {"abc with Match Case does not", "xxABC", 'D', "abc", true, false,
+         search::ScanEnd::EndOfData, 160, 161, 0},
         {"count upward counts all before the start", "AAAA", 'U', "AA", true, true,
-         ScanEnd::EndOfData, 1, -159, 3},
-        {"empty file", "", 'D', "a", true, false, ScanEnd::EndOfData, 0, 1, 0},
-        {"empty file upward", "", 'U', "a", true, false, ScanEnd::EndOfData, 0, 1, 0},
+         search::ScanEnd::EndOfData, 1, -159, 3},
+        {"empty file", "", 'D', "a", true, false, search::ScanEnd::EndOfData, 0, 1, 0},
+        {"empty file upward", "", 'U', "a", true, false, search::ScanEnd::EndOfData, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.file("f.bin", c.file);
-        SearchState s = runState(criteria(c.direction, c.pattern, c.matchCase, c.count, 1));
+        core::SearchState s = runState(criteria(c.direction, c.pattern, c.matchCase, c.count, 1));
         if (c.direction == 'U')
             s.BlockStart = c.file.isEmpty()
                                ? 1
@@ -331,8 +334,8 @@ TEST(Scanner, EdgeCasesOfBlocks) {
         EXPECT_EQ(s.HitPosition, c.hit);
         EXPECT_EQ(s.BlockStart, c.blockStart);
         EXPECT_EQ(s.OccurrenceCount, c.occurrences);
-        EXPECT_EQ(s.MatchFound, c.end == ScanEnd::Found);
-        if (c.end == ScanEnd::EndOfData) {
+        EXPECT_EQ(s.MatchFound, c.end == search::ScanEnd::Found);
+        if (c.end == search::ScanEnd::EndOfData) {
             ASSERT_FALSE(got.shown.empty());
             EXPECT_EQ(got.shown.back(), 100);
         }
@@ -343,11 +346,11 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
     // Where FIND NEXT begins after a match: the window start and the block.
     struct Case {
         char direction;
-        ByteNumber hit, blockStart, size;
+        engine::ByteNumber hit, blockStart, size;
         int windowStart;
-        ByteNumber nextBlock;
+        engine::ByteNumber nextBlock;
     };
-    constexpr ByteNumber kLargest = engine::kMaxByteNumber;
+    constexpr engine::ByteNumber kLargest = engine::kMaxByteNumber;
     const Case cases[] = {
         {'D', 160, 1, 1000, 1, 161},   // last byte of a block: next block
         {'D', 161, 161, 1000, 2, 161}, // first byte of a block: same block
@@ -363,13 +366,13 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
         {'U', kLargest - 126, kLargest - 126, kLargest, 160, kLargest - 286},
     };
     for (const Case& c : cases) {
-        SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
+        core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.HitPosition = c.hit;
-        SearchState first = s;
-        EXPECT_EQ(AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
+        core::SearchState first = s;
+        EXPECT_EQ(search::AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
             << c.direction << c.hit;
         EXPECT_EQ(s.BlockStart, c.nextBlock) << c.direction << c.hit;
-        EXPECT_EQ(FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
+        EXPECT_EQ(search::FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
             << c.direction << c.hit;
         EXPECT_EQ(first.BlockStart, c.nextBlock);
     }
@@ -386,8 +389,8 @@ TEST(Scanner, FirstWindowOfANewSearch) {
         {'U', 1, 0, 160}, {'U', 1, 1000, 160},  {'U', 961, 1000, 40},
     };
     for (const Case& c : cases) {
-        SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
-        EXPECT_EQ(FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
+        core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
+        EXPECT_EQ(search::FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
             << c.direction << c.blockStart;
         EXPECT_EQ(s.BlockStart, c.blockStart);
     }
@@ -396,10 +399,10 @@ TEST(Scanner, FirstWindowOfANewSearch) {
 TEST(Scanner, ProgressAndMessages) {
     struct Case {
         char direction;
-        ByteNumber blockStart, size;
+        engine::ByteNumber blockStart, size;
         int percent;
     };
-    constexpr ByteNumber kLargest = engine::kMaxByteNumber;
+    constexpr engine::ByteNumber kLargest = engine::kMaxByteNumber;
     const Case cases[] = {
         {'D', kLargest - 126, kLargest, 99},
         {'U', kLargest - 126, kLargest, 1},
@@ -413,27 +416,27 @@ TEST(Scanner, ProgressAndMessages) {
         {'D', 1'073'741'921, kMax, 50},
     };
     for (const Case& c : cases) {
-        SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
+        core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.LastPercent = -1;
         int shown = -1;
-        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
+        search::UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, c.percent) << c.direction << c.blockStart;
         EXPECT_EQ(s.LastPercent, c.percent);
         shown = -1;
-        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
+        search::UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, -1) << "shown again without a change";
     }
 
-    SearchState s = criteria('D', "x", true, false, 1);
-    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached.");
-    s.SearchDirection = search::Direction::Up;
-    EXPECT_EQ(endOfDataMessage(s, s), "Top of data reached.");
+    core::SearchState s = criteria('D', "x", true, false, 1);
+    EXPECT_EQ(search::endOfDataMessage(s, s), "Bottom of data reached.");
+    s.SearchDirection = core::Direction::Up;
+    EXPECT_EQ(search::endOfDataMessage(s, s), "Top of data reached.");
     s.CountMode = true;
     s.OccurrenceCount = 3;
-    EXPECT_EQ(endOfDataMessage(s, s), "Top of data reached. Count = 3");
-    s.SearchDirection = search::Direction::Down;
+    EXPECT_EQ(search::endOfDataMessage(s, s), "Top of data reached. Count = 3");
+    s.SearchDirection = core::Direction::Down;
     s.OccurrenceCount = 0;
-    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached. Count = 0");
+    EXPECT_EQ(search::endOfDataMessage(s, s), "Bottom of data reached. Count = 0");
 }
 
 // The largest file: sums of byte numbers pass 2^31-1 on its last page.
@@ -441,20 +444,20 @@ TEST(Scanner, LargestFileLastPage) {
     FixtureDir dir;
     const QString path = dir.sparseFile("max.bin", kMax, kMax - 1, "Z");
     const std::int32_t lastPage = 2'147'483'521;
-    SearchState s = runState(criteria('U', "Z", true, false, lastPage));
+    core::SearchState s = runState(criteria('U', "Z", true, false, lastPage));
     Recorded got = scan(s, path, kMax);
-    EXPECT_EQ(got.result.end, ScanEnd::Found);
+    EXPECT_EQ(got.result.end, search::ScanEnd::Found);
     EXPECT_EQ(s.HitPosition, kMax);
     EXPECT_EQ(s.BlockStart, lastPage);
     EXPECT_EQ(s.LastPercent, 1);
 
-    s.SearchDirection = search::Direction::Down; // FIND NEXT downward from the last byte
+    s.SearchDirection = core::Direction::Down; // FIND NEXT downward from the last byte
     s = runState(s);
     got = scan(s, path, kMax);
-    EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+    EXPECT_EQ(got.result.end, search::ScanEnd::EndOfData);
     EXPECT_EQ(s.HitPosition, kMax); // no block was scanned
     EXPECT_EQ(s.BlockStart, 2'147'483'681);
-    EXPECT_EQ(endOfDataMessage(s, s), "Bottom of data reached.");
+    EXPECT_EQ(search::endOfDataMessage(s, s), "Bottom of data reached.");
 }
 
 // A cancel part-way leaves the state a scan of one block after another
@@ -463,21 +466,21 @@ TEST(Scanner, LargestFileLastPage) {
 // on a worker's thread, while the other workers are in their stripes.
 TEST(Scanner, CancelPartWayLeavesASequentialState) {
     FixtureDir dir;
-    constexpr ByteNumber kSize = 8'000'000;
+    constexpr engine::ByteNumber kSize = 8'000'000;
     const QByteArray file(kSize, 'A');
     const QString path = dir.file("a.bin", file);
     for (int workers : {1, 2, 4})
         for (char direction : {'D', 'U'}) {
             SCOPED_TRACE(testing::Message() << workers << direction);
-            SearchState s = runState(criteria(direction, "AAA", true, true, 1));
+            core::SearchState s = runState(criteria(direction, "AAA", true, true, 1));
             if (direction == 'U')
                 s.BlockStart = kSize - 160 + 1;
-            const SearchState before = s;
+            const core::SearchState before = s;
             std::atomic<bool> cancel{false};
             const Recorded got = scan(
                 s, path, kSize, {"", workers, 100, ScanSetup::File}, nullptr,
                 [&](int) { cancel = true; }, &cancel);
-            ASSERT_EQ(got.result.end, ScanEnd::Cancelled);
+            ASSERT_EQ(got.result.end, search::ScanEnd::Cancelled);
             EXPECT_EQ((s.BlockStart - 1) % 160, 0);
             EXPECT_GT(s.BlockStart, 1);
             EXPECT_LT(s.BlockStart, kSize - 160 + 1);
@@ -501,12 +504,12 @@ TEST(Scanner, CancelBeforeTheFirstBlockAndAfterTheLast) {
     for (char direction : {'D', 'U'})
         for (bool count : {false, true}) {
             SCOPED_TRACE(testing::Message() << direction << count);
-            SearchState s =
+            core::SearchState s =
                 runState(criteria(direction, "b", true, count, direction == 'D' ? 1 : 961));
-            const SearchState before = s;
+            const core::SearchState before = s;
             std::atomic<bool> cancel{true};
             Recorded got = scan(s, path, 1000, kOneWorker, nullptr, {}, &cancel);
-            EXPECT_EQ(got.result.end, ScanEnd::Cancelled);
+            EXPECT_EQ(got.result.end, search::ScanEnd::Cancelled);
             expectSame(reference::run(before, file, before.BlockStart), got, s);
 
             s = before;
@@ -514,7 +517,7 @@ TEST(Scanner, CancelBeforeTheFirstBlockAndAfterTheLast) {
             got = scan(
                 s, path, 1000, kOneWorker, nullptr,
                 [&](int p) { cancel = p == (direction == 'D' ? 96 : 100); }, &cancel);
-            EXPECT_EQ(got.result.end, ScanEnd::Cancelled);
+            EXPECT_EQ(got.result.end, search::ScanEnd::Cancelled);
             expectSame(reference::run(before, file, direction == 'D' ? 1121 : -159), got, s);
         }
 }
@@ -532,11 +535,11 @@ TEST(Scanner, MemoryDoesNotGrowWithTheFile) {
     };
     for (char direction : {'D', 'U'}) {
         const long before = peakKiB();
-        SearchState s = runState(criteria(direction, "z", false, true, 1));
+        core::SearchState s = runState(criteria(direction, "z", false, true, 1));
         if (direction == 'U')
             s.BlockStart = (size - 1) / 160 * 160 + 1;
         const Recorded got = scan(s, path, size);
-        EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+        EXPECT_EQ(got.result.end, search::ScanEnd::EndOfData);
         EXPECT_EQ(s.OccurrenceCount, 1);
         EXPECT_LT(peakKiB() - before, 16 * 1024) << direction;
     }
@@ -551,8 +554,8 @@ TEST(Scanner, BarFollowsEveryWholePercent) {
             SCOPED_TRACE(testing::Message() << size << direction);
             const QByteArray file(size, '.');
             const QString path = dir.file("dots.bin", file);
-            SearchState s = runState(criteria(direction, "x", true, false,
-                                              direction == 'D' ? 1 : (size - 1) / 160 * 160 + 1));
+            core::SearchState s = runState(criteria(
+                direction, "x", true, false, direction == 'D' ? 1 : (size - 1) / 160 * 160 + 1));
             const Outcome want = reference::run(s, file);
             const Recorded got = scan(s, path, size);
             EXPECT_EQ(got.shown, want.shown);
@@ -564,9 +567,9 @@ TEST(Scanner, FileThatCannotBeRead) {
     FixtureDir dir;
     const QString path = dir.file("gone.bin", "abc");
     ASSERT_TRUE(QFile::remove(path));
-    SearchState s = runState(criteria('D', "a", true, false, 1));
+    core::SearchState s = runState(criteria('D', "a", true, false, 1));
     const Recorded got = scan(s, path, 3);
-    EXPECT_EQ(got.result.end, ScanEnd::ReadFailed);
+    EXPECT_EQ(got.result.end, search::ScanEnd::ReadFailed);
     EXPECT_FALSE(got.result.error.isEmpty());
     EXPECT_FALSE(s.MatchFound);
 }
@@ -575,13 +578,13 @@ TEST(Scanner, FileShrinkingDuringTheRun) {
     FixtureDir dir;
     struct Case {
         std::int64_t needleAt, truncateTo;
-        ScanEnd end;
+        search::ScanEnd end;
     };
     // Truncated after the size was taken, before any byte was read.
     const Case cases[] = {
-        {1'500'000, 700'000, ScanEnd::ReadFailed}, // the needle is gone
-        {100'000, 700'000, ScanEnd::Found},        // read before the end was reached
-        {1'500'000, 0, ScanEnd::ReadFailed},
+        {1'500'000, 700'000, search::ScanEnd::ReadFailed}, // the needle is gone
+        {100'000, 700'000, search::ScanEnd::Found},        // read before the end was reached
+        {1'500'000, 0, search::ScanEnd::ReadFailed},
     };
     for (const Case& c : cases) {
         QByteArray file(2'000'000, '\0');
@@ -589,13 +592,13 @@ TEST(Scanner, FileShrinkingDuringTheRun) {
         const QString path = dir.file("shrinks.bin", file);
         for (char direction : {'D', 'U'}) {
             dir.file("shrinks.bin", file);
-            SearchState s = runState(
+            core::SearchState s = runState(
                 criteria(direction, "NEEDLE", true, false, direction == 'D' ? 1 : 1'999'841));
             QFile::resize(path, c.truncateTo);
             const Recorded got = scan(s, path, 2'000'000);
-            const ScanEnd end = direction == 'U' ? ScanEnd::ReadFailed : c.end;
+            const search::ScanEnd end = direction == 'U' ? search::ScanEnd::ReadFailed : c.end;
             EXPECT_EQ(got.result.end, end) << direction << c.needleAt;
-            if (end == ScanEnd::Found) {
+            if (end == search::ScanEnd::Found) {
                 EXPECT_EQ(s.HitPosition, c.needleAt);
             } else {
                 EXPECT_FALSE(s.MatchFound);
@@ -614,11 +617,11 @@ TEST(Scanner, BytesPastTheSizeNeverMatch) {
     file.append("NEEDLE");
     const QString path = dir.file("grown.bin", file);
     for (char direction : {'D', 'U'})
-        for (ByteNumber size : {1000, 1003}) {
-            SearchState s =
+        for (engine::ByteNumber size : {1000, 1003}) {
+            core::SearchState s =
                 runState(criteria(direction, "NEEDLE", true, false, direction == 'D' ? 1 : 961));
             const Recorded got = scan(s, path, size);
-            EXPECT_EQ(got.result.end, ScanEnd::EndOfData) << direction << size;
+            EXPECT_EQ(got.result.end, search::ScanEnd::EndOfData) << direction << size;
         }
 }
 
@@ -631,27 +634,27 @@ namespace {
 // of 1 TiB counted exactly.
 void checkSparse(const QString& path,
                  const std::function<std::shared_ptr<const engine::ByteSource>(
-                     ByteNumber size, ByteNumber at, const QByteArray&)>& make) {
-    constexpr ByteNumber kLargest = engine::kMaxByteNumber;
+                     engine::ByteNumber size, engine::ByteNumber at, const QByteArray&)>& make) {
+    constexpr engine::ByteNumber kLargest = engine::kMaxByteNumber;
     const auto source = make(kLargest, kLargest - 100, "NEEDLE");
-    const ByteNumber lastBlock = (kLargest - 1) / 160 * 160 + 1;
+    const engine::ByteNumber lastBlock = (kLargest - 1) / 160 * 160 + 1;
     for (char direction : {'D', 'U'}) {
         SCOPED_TRACE(direction);
-        SearchState s =
+        core::SearchState s =
             runState(criteria(direction, "needle", false, false, direction == 'D' ? 1 : lastBlock));
         const Recorded got = scan(s, path, kLargest, {"", 2, 0, ScanSetup::File}, source);
-        EXPECT_EQ(got.result.end, ScanEnd::Found) << got.result.error.toStdString();
+        EXPECT_EQ(got.result.end, search::ScanEnd::Found) << got.result.error.toStdString();
         EXPECT_EQ(s.HitPosition, kLargest - 99);
         EXPECT_EQ(s.BlockStart, (kLargest - 100) / 160 * 160 + 1);
     }
     // Zeros counted over the largest size: all but the needle's six bytes.
-    SearchState s = runState(criteria('D', QByteArray(1, '\0'), true, true, 1));
+    core::SearchState s = runState(criteria('D', QByteArray(1, '\0'), true, true, 1));
     Recorded got = scan(s, path, kLargest, {"", 2, 0, ScanSetup::File}, source);
-    EXPECT_EQ(got.result.end, ScanEnd::EndOfData);
+    EXPECT_EQ(got.result.end, search::ScanEnd::EndOfData);
     EXPECT_EQ(s.OccurrenceCount, kLargest - 6);
     EXPECT_EQ(got.shown.back(), 100);
 
-    constexpr ByteNumber kTiB = ByteNumber{1} << 40;
+    constexpr engine::ByteNumber kTiB = engine::ByteNumber{1} << 40;
     const auto tib = make(kTiB, kTiB / 2 - 2, "abcd");
     for (char direction : {'D', 'U'}) {
         s = runState(criteria(direction, QByteArray(1, '\0'), true, true,
@@ -664,7 +667,7 @@ void checkSparse(const QString& path,
 } // namespace
 
 TEST(Scanner, SparseInMemory) {
-    checkSparse({}, [](ByteNumber size, ByteNumber at, const QByteArray& bytes) {
+    checkSparse({}, [](engine::ByteNumber size, engine::ByteNumber at, const QByteArray& bytes) {
         return std::make_shared<engine::MemoryByteSource>(
             size, std::vector<engine::MemoryByteSource::Piece>{{at, bytes}});
     });
@@ -676,7 +679,7 @@ TEST(Scanner, SparseFileOnTmpfs) {
     if (!dir.isValid())
         GTEST_SKIP() << "no /dev/shm";
     const QString path = dir.filePath(QStringLiteral("sparse.bin"));
-    checkSparse(path, [&](ByteNumber size, ByteNumber at, const QByteArray& bytes) {
+    checkSparse(path, [&](engine::ByteNumber size, engine::ByteNumber at, const QByteArray& bytes) {
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         EXPECT_TRUE(f.resize(size));

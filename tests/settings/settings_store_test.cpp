@@ -22,13 +22,13 @@ using namespace settings;
 
 namespace {
 
-HistoryEntry entry(const char* mode, const char* direction, const char* caseFlag,
-                   const char* countFlag, const QString& text) {
-    return HistoryEntry{QString::fromLatin1(mode), QString::fromLatin1(direction),
-                        QString::fromLatin1(caseFlag), QString::fromLatin1(countFlag), text};
+core::HistoryEntry entry(const char* mode, const char* direction, const char* caseFlag,
+                         const char* countFlag, const QString& text) {
+    return core::HistoryEntry{QString::fromLatin1(mode), QString::fromLatin1(direction),
+                              QString::fromLatin1(caseFlag), QString::fromLatin1(countFlag), text};
 }
 
-bool sameEntry(const HistoryEntry& a, const HistoryEntry& b) {
+bool sameEntry(const core::HistoryEntry& a, const core::HistoryEntry& b) {
     return a.Mode == b.Mode && a.Direction == b.Direction && a.CaseFlag == b.CaseFlag &&
            a.CountFlag == b.CountFlag && a.SearchText == b.SearchText;
 }
@@ -71,7 +71,7 @@ TEST(ColorValue, ParsesDecimalIntegersThatFitThirtyTwoBits) {
 
 TEST(HistoryValue, FormatsFixedFieldsThenText) {
     const struct {
-        HistoryEntry entry;
+        core::HistoryEntry entry;
         QString value;
     } cases[] = {
         {entry("A", "CD", "Y", "N", QStringLiteral("Total: ")), QStringLiteral("ACDYNTotal: ")},
@@ -103,7 +103,7 @@ TEST(HistoryValue, LoadedSlotsCloseGapsAndDropRepeatedTexts) {
     values[4] = QStringLiteral("XTDNNgone");
     values[5] = QStringLiteral("ACUYYsecond"); // the same text as slot 2: left out
     values[7] = QStringLiteral("ACDYN");
-    const SearchHistory history = historyFromValues(values);
+    const core::SearchHistory history = historyFromValues(values);
     EXPECT_TRUE(sameEntry(history[0], entry("A", "TD", "N", "N", QStringLiteral("second"))));
     EXPECT_TRUE(sameEntry(history[1], entry("H", "BU", "N", "N", QStringLiteral("0D0A"))));
     EXPECT_TRUE(sameEntry(history[2], entry("A", "CD", "Y", "N", QString())));
@@ -121,9 +121,9 @@ class StoreTest : public ::testing::Test {
         ASSERT_EQ(settingsFileName(), iniPath());
     }
 
-    static void load(AppState& state) {
+    static void load(core::AppState& state) {
         QString error;
-        ASSERT_TRUE(LoadSettings(state, &error)) << error.toStdString();
+        ASSERT_TRUE(settings::LoadSettings(state, &error)) << error.toStdString();
     }
 
     QString iniPath() const { return dir.path() + QStringLiteral("/vornsys/vornsys.ini"); }
@@ -162,11 +162,11 @@ class StoreTest : public ::testing::Test {
 };
 
 TEST_F(StoreTest, FirstStartWritesTheColourDefaultsAndNoHistory) {
-    AppState state;
+    core::AppState state;
     load(state);
     EXPECT_EQ(state.BackgroundColor, 12632256);
     EXPECT_EQ(state.TextColor, 0);
-    for (const HistoryEntry& e : state.searchHistory)
+    for (const core::HistoryEntry& e : state.searchHistory)
         EXPECT_TRUE(sameEntry(e, emptyHistoryEntry()));
     const QMap<QString, QString> expected{{QStringLiteral("Backround"), QStringLiteral("12632256")},
                                           {QStringLiteral("Text"), QStringLiteral("0")}};
@@ -175,7 +175,7 @@ TEST_F(StoreTest, FirstStartWritesTheColourDefaultsAndNoHistory) {
     // A save with the empty history writes the colours again and no "F" key.
     QFile::remove(iniPath());
     QString error;
-    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     EXPECT_EQ(stored(), expected);
 }
 
@@ -190,7 +190,7 @@ TEST_F(StoreTest, UnusableColourIsReplacedByItsDefault) {
     };
     for (const auto& c : cases) {
         writeFile(QByteArray("[xr]\nBackround=12632256\nText=") + c.stored + "\n");
-        AppState state;
+        core::AppState state;
         load(state);
         EXPECT_EQ(state.TextColor, c.loaded) << c.stored;
         EXPECT_EQ(stored().value(QStringLiteral("Text")), QString::fromLatin1(c.afterLoad))
@@ -201,7 +201,7 @@ TEST_F(StoreTest, UnusableColourIsReplacedByItsDefault) {
 }
 
 TEST_F(StoreTest, TwelveSearchesKeepTheLastTen) {
-    AppState state;
+    core::AppState state;
     load(state);
     // Recorded the way the history does: each new text enters at slot 1.
     for (int n = 1; n <= 12; ++n) {
@@ -210,7 +210,7 @@ TEST_F(StoreTest, TwelveSearchesKeepTheLastTen) {
         state.searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("text %1").arg(n));
     }
     QString error;
-    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     const auto values = stored();
     EXPECT_EQ(values.size(), 12);
     for (int slot = 1; slot <= 10; ++slot)
@@ -223,7 +223,7 @@ TEST_F(StoreTest, TwelveSearchesKeepTheLastTen) {
 
 TEST_F(StoreTest, StoredGapsCloseAtLoadAndNoKeyIsRemoved) {
     writeFile("[xr]\nBackround=1\nText=2\nF1=HBUNN\nF3=ACDYNthird\nF4=ATDNNfourth\n");
-    AppState state;
+    core::AppState state;
     load(state);
     EXPECT_TRUE(sameEntry(state.searchHistory[0], entry("H", "BU", "N", "N", QString())));
     EXPECT_TRUE(
@@ -233,7 +233,7 @@ TEST_F(StoreTest, StoredGapsCloseAtLoadAndNoKeyIsRemoved) {
     EXPECT_TRUE(state.searchHistory[3].isEmpty());
 
     QString error;
-    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     const QMap<QString, QString> expected{{QStringLiteral("Backround"), QStringLiteral("1")},
                                           {QStringLiteral("Text"), QStringLiteral("2")},
                                           {QStringLiteral("F1"), QStringLiteral("HBUNN")},
@@ -243,7 +243,7 @@ TEST_F(StoreTest, StoredGapsCloseAtLoadAndNoKeyIsRemoved) {
     EXPECT_EQ(stored(), expected);
 
     // The old "F4" is still there, but its text is already listed.
-    AppState again;
+    core::AppState again;
     load(again);
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_TRUE(sameEntry(again.searchHistory[i], state.searchHistory[i])) << i;
@@ -271,14 +271,14 @@ TEST_F(StoreTest, ValuesRoundTripThroughTheFileIntoAFreshProcess) {
         QStringLiteral("\uFEFF\u00E9\u263A\u2302 \U0001F600"),
     };
     const char* directions[4] = {"TD", "BU", "CD", "CU"};
-    AppState state;
+    core::AppState state;
     state.BackgroundColor = std::numeric_limits<std::int32_t>::min();
     state.TextColor = std::numeric_limits<std::int32_t>::max();
     for (std::size_t i = 0; i < 10; ++i)
         state.searchHistory[i] = entry(i % 2 ? "H" : "A", directions[i % 4], i % 3 ? "Y" : "N",
                                        i % 5 ? "N" : "Y", texts[i]);
     QString error;
-    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     ASSERT_TRUE(QFile::exists(iniPath()));
 
     const QString loaded = QString::fromUtf8(runChild({QStringLiteral("dump")}));
@@ -300,16 +300,16 @@ TEST_F(StoreTest, DamagedOrForeignFileNeverStopsLoadOrSave) {
         "Backround=1\n[xr]]\n[]\n[xr]\nText\n=\n==\nF1=\"unterminated\nF2=\\\n",
         "[xr]\nF1=A" + QByteArray(2 * 1024 * 1024, 'z') + "\n",
     };
-    const AppState written = store_samples::writerState(QStringLiteral("S"));
+    const core::AppState written = store_samples::writerState(QStringLiteral("S"));
     int index = 0;
     for (const QByteArray& content : contents) {
         SCOPED_TRACE(index++);
         writeFile(content);
-        AppState state;
+        core::AppState state;
         load(state);
         // Whatever was read, a save replaces it with values that load whole.
         QString error;
-        ASSERT_TRUE(SaveSettings(written, &error)) << error.toStdString();
+        ASSERT_TRUE(settings::SaveSettings(written, &error)) << error.toStdString();
         const QString loaded = QString::fromUtf8(runChild({QStringLiteral("dump")}));
         EXPECT_EQ(loaded.toStdString(), store_samples::dumpState(written).toStdString());
     }
@@ -319,13 +319,13 @@ TEST_F(StoreTest, UnwritableStoreFailsTheSaveWithAReason) {
     // A file where the store's folder should be.
     QFile blocker(dir.path() + QStringLiteral("/vornsys"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    AppState state;
+    core::AppState state;
     load(state);
     EXPECT_EQ(state.BackgroundColor, 12632256);
     EXPECT_EQ(state.TextColor, 0);
     state.searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("kept"));
     QString error;
-    EXPECT_FALSE(SaveSettings(state, &error));
+    EXPECT_FALSE(settings::SaveSettings(state, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("is not a folder"))) << error.toStdString();
     EXPECT_TRUE(error.contains(iniPath())) << error.toStdString();
 }
@@ -338,15 +338,15 @@ TEST_F(StoreTest, AReorderingControlInTheFolderShowsAsItsCode) {
     QFile blocker(home + QStringLiteral("/vornsys"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
-    AppState state;
+    core::AppState state;
     QString error;
-    EXPECT_FALSE(SaveSettings(state, &error));
+    EXPECT_FALSE(settings::SaveSettings(state, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("/photo<U+202E>gnp/vornsys"))) << error.toStdString();
     EXPECT_FALSE(error.contains(QChar(0x202E))) << error.toStdString();
 }
 
 TEST_F(StoreTest, SavingKeepsTheFilesMode) {
-    AppState state;
+    core::AppState state;
     load(state);
     const QByteArray name = QFile::encodeName(iniPath());
     // A read-only file can be saved over by root only.
@@ -356,7 +356,7 @@ TEST_F(StoreTest, SavingKeepsTheFilesMode) {
         ASSERT_EQ(::chmod(name.constData(), mode), 0);
         state.searchHistory[0] = entry("A", "TD", "N", "N", QString::number(mode, 8));
         QString error;
-        EXPECT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+        EXPECT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
         struct stat st {};
         ASSERT_EQ(::stat(name.constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, mode);
@@ -394,7 +394,7 @@ TEST_F(StoreTest, NoRegularFileInPlaceOfTheStoreIsNeitherReadNorWritten) {
          QStringLiteral("a link to \"%1\", which leads to no file").arg(missing)},
         {"folder", [](const QString& p) { return QDir().mkpath(p); }, QStringLiteral("a folder")},
     };
-    AppState defaults;
+    core::AppState defaults;
     defaults.searchHistory.fill(emptyHistoryEntry());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -442,14 +442,14 @@ TEST_F(StoreTest, LinkToARegularFileIsTheStore) {
     }
     ASSERT_TRUE(QDir().mkpath(dir.path() + QStringLiteral("/vornsys")));
     ASSERT_TRUE(QFile::link(target, iniPath()));
-    AppState state;
+    core::AppState state;
     load(state);
     EXPECT_EQ(state.BackgroundColor, 255);
     EXPECT_TRUE(
         sameEntry(state.searchHistory[0], entry("A", "CD", "Y", "N", QStringLiteral("linked"))));
     state.TextColor = 7;
     QString error;
-    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     EXPECT_EQ(stored().value(QStringLiteral("Text")), QStringLiteral("7"));
 }
 
@@ -474,7 +474,7 @@ TEST_F(StoreTest, OnlyTheUsersOwnFileIsRead) {
     put(dir.path() + QStringLiteral("/vornsys.ini"), "[xr]\nText=5\nF1=ATDNNorganisation\n");
     writeFile("[xr]\nF3=ABUNNown\n");
 
-    AppState state;
+    core::AppState state;
     load(state);
     EXPECT_EQ(state.BackgroundColor, 12632256);
     EXPECT_EQ(state.TextColor, 0);
@@ -505,7 +505,7 @@ TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
                 << lines[i].left(80).toStdString();
     };
     QString error;
-    ASSERT_TRUE(SaveSettings(store_samples::writerState(QStringLiteral("A")), &error));
+    ASSERT_TRUE(settings::SaveSettings(store_samples::writerState(QStringLiteral("A")), &error));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
@@ -522,7 +522,7 @@ TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
     // Meanwhile this process loads again and again, as a third copy starting up.
     int loads = 0;
     while (a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) {
-        AppState state;
+        core::AppState state;
         load(state);
         expectWhole(store_samples::dumpState(state));
         ++loads;
@@ -542,15 +542,15 @@ TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
 // follows its entry through the slots.
 TEST_F(StoreTest, EncodingsBesideTheHistory) {
     writeFile("[xr]\nF1=ATDNNplain\nF3=ATDYNAndr\xC3\xA9\nE3=UTF-8\nF4=ACDNNodd\nE4=KOI8-R\n");
-    AppState state;
+    core::AppState state;
     load(state);
-    EXPECT_EQ(state.searchHistory[0].Encoding, QString());
+    EXPECT_EQ(state.searchHistory[0].encoding, QString());
     EXPECT_EQ(state.searchHistory[1].SearchText, QStringLiteral("Andr\u00E9"));
-    EXPECT_EQ(state.searchHistory[1].Encoding, QStringLiteral("UTF-8"));
-    EXPECT_EQ(state.searchHistory[2].Encoding, QStringLiteral("KOI8-R"));
+    EXPECT_EQ(state.searchHistory[1].encoding, QStringLiteral("UTF-8"));
+    EXPECT_EQ(state.searchHistory[2].encoding, QStringLiteral("KOI8-R"));
 
     QString error;
-    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     QMap<QString, QString> values = stored();
     EXPECT_FALSE(values.contains(QStringLiteral("E1")));
     EXPECT_EQ(values.value(QStringLiteral("E2")), QStringLiteral("UTF-8"));
@@ -560,14 +560,14 @@ TEST_F(StoreTest, EncodingsBesideTheHistory) {
     EXPECT_EQ(values.value(QStringLiteral("E4")), QStringLiteral("KOI8-R")); // never removed
 
     std::swap(state.searchHistory[0], state.searchHistory[1]);
-    state.searchHistory[0].Encoding = QStringLiteral("UTF-16LE");
-    ASSERT_TRUE(SaveSettings(state, &error)) << error.toStdString();
+    state.searchHistory[0].encoding = QStringLiteral("UTF-16LE");
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     values = stored();
     EXPECT_EQ(values.value(QStringLiteral("E1")), QStringLiteral("UTF-16LE"));
     EXPECT_EQ(values.value(QStringLiteral("E2")), QStringLiteral("Windows-1252"));
 
-    AppState again;
+    core::AppState again;
     load(again);
-    EXPECT_EQ(again.searchHistory[0].Encoding, QStringLiteral("UTF-16LE"));
+    EXPECT_EQ(again.searchHistory[0].encoding, QStringLiteral("UTF-16LE"));
     EXPECT_EQ(again.searchHistory[1].SearchText, QStringLiteral("plain"));
 }

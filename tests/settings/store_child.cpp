@@ -13,11 +13,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 4 && args[1] == QLatin1String("save")) {
-        const AppState state = store_samples::writerState(args[2]);
+        const core::AppState state = store_samples::writerState(args[2]);
         const int count = args[3].toInt();
         for (int i = 0; i < count; ++i) {
             QString error;
-            if (!SaveSettings(state, &error)) {
+            if (!settings::SaveSettings(state, &error)) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));
                 return 1;
             }
@@ -26,12 +26,12 @@ int main(int argc, char* argv[]) {
     }
     if (args.size() == 2 &&
         (args[1] == QLatin1String("dump") || args[1] == QLatin1String("session"))) {
-        AppState state;
+        core::AppState state;
         QString error;
-        if (!LoadSettings(state, &error))
+        if (!settings::LoadSettings(state, &error))
             std::fprintf(stderr, "load: %s\n", qPrintable(error));
         // A whole session: what was loaded is saved again, as at the close.
-        if (args[1] == QLatin1String("session") && !SaveSettings(state, &error))
+        if (args[1] == QLatin1String("session") && !settings::SaveSettings(state, &error))
             std::fprintf(stderr, "save: %s\n", qPrintable(error));
         const QByteArray out = store_samples::dumpState(state).toUtf8();
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);

@@ -9,13 +9,13 @@
 namespace store_samples {
 
 // The state a concurrent writer saves, told apart by its tag.
-inline AppState writerState(const QString& tag) {
-    AppState state;
+inline core::AppState writerState(const QString& tag) {
+    core::AppState state;
     const int base = tag.isEmpty() ? 0 : tag[0].unicode();
     state.BackgroundColor = base * 1000 + 1;
     state.TextColor = -(base * 1000 + 2);
     for (std::size_t i = 0; i < state.searchHistory.size(); ++i)
-        state.searchHistory[i] = HistoryEntry{
+        state.searchHistory[i] = core::HistoryEntry{
             QStringLiteral("A"), QStringLiteral("CD"), QStringLiteral("Y"), QStringLiteral("N"),
             QStringLiteral(" %1 = text ; [%2] \\ ").arg(tag).arg(i + 1).repeated(20)};
     return state;
@@ -26,12 +26,12 @@ inline QString hexField(const QString& text) {
 }
 
 // One line per value, every text field in hex so that nothing is lost.
-inline QString dumpState(const AppState& state) {
+inline QString dumpState(const core::AppState& state) {
     QStringList lines;
     lines << QStringLiteral("Backround %1").arg(state.BackgroundColor)
           << QStringLiteral("Text %1").arg(state.TextColor);
     for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
-        const HistoryEntry& e = state.searchHistory[i];
+        const core::HistoryEntry& e = state.searchHistory[i];
         lines << QStringLiteral("F%1 %2 %3 %4 %5 %6")
                      .arg(i + 1)
                      .arg(hexField(e.Mode), hexField(e.Direction), hexField(e.CaseFlag),

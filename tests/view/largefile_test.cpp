@@ -13,12 +13,13 @@
 
 namespace {
 
-constexpr ByteNumber k2p31 = ByteNumber{1} << 31;
-constexpr ByteNumber k2p32 = ByteNumber{1} << 32;
-constexpr ByteNumber kIntMaxPages = ByteNumber{INT_MAX} * 160 + 160; // 343,597,383,680
+constexpr engine::ByteNumber k2p31 = engine::ByteNumber{1} << 31;
+constexpr engine::ByteNumber k2p32 = engine::ByteNumber{1} << 32;
+constexpr engine::ByteNumber kIntMaxPages =
+    engine::ByteNumber{INT_MAX} * 160 + 160; // 343,597,383,680
 
 struct SizeCase {
-    ByteNumber size;
+    engine::ByteNumber size;
     int digits;  // of the row headings
     bool scaled; // more pages than scroll positions
 };
@@ -27,9 +28,9 @@ const std::vector<SizeCase> kSizes = {
     {k2p31 - 1, 10, false},          {k2p31, 10, false},
     {k2p32 - 1, 10, false},          {k2p32, 10, false},
     {k2p32 + 1, 10, false},          {9'999'999'999, 10, false},
-    {10'000'000'000, 11, false},     {(ByteNumber{1} << 53) + 1, 16, true},
+    {10'000'000'000, 11, false},     {(engine::ByteNumber{1} << 53) + 1, 16, true},
     {kIntMaxPages - 160, 12, false}, {kIntMaxPages, 12, false},
-    {kIntMaxPages + 160, 12, true},  {kMaxByteNumber, 19, true},
+    {kIntMaxPages + 160, 12, true},  {engine::kMaxByteNumber, 19, true},
 };
 
 std::array<unsigned char, 160> distinctBytes() {
@@ -39,7 +40,7 @@ std::array<unsigned char, 160> distinctBytes() {
     return bytes;
 }
 
-QString padded(ByteNumber n, int digits) {
+QString padded(engine::ByteNumber n, int digits) {
     return QStringLiteral("%1").arg(n, digits, 10, QLatin1Char('0'));
 }
 
@@ -49,9 +50,9 @@ TEST(LargeFiles, TheLastPageAtEverySize) {
         SCOPED_TRACE(c.size);
         const auto layout = view::PageLayout::forFileSize(c.size);
         EXPECT_EQ(layout.headingDigits(), c.digits);
-        const ByteNumber last = view::lastPageIndex(c.size);
+        const engine::ByteNumber last = view::lastPageIndex(c.size);
         EXPECT_EQ(last, (c.size - 1) / 160);
-        const ByteNumber first = last * 160 + 1;
+        const engine::ByteNumber first = last * 160 + 1;
         EXPECT_EQ(view::rangeLabel(last, c.size),
                   QString::number(first) + QLatin1Char('-') + QString::number(c.size));
 
@@ -74,7 +75,7 @@ TEST(LargeFiles, TheLastPageAtEverySize) {
         EXPECT_EQ(view::groupSelectionStart(c.size, layout),
                   layout.charOffset(static_cast<int>((c.size - 1) % 160 / 8 * 8)));
         EXPECT_EQ(view::resolveGoTo(QStringLiteral("MID"), sizeLabel, c.size).target, c.size / 2);
-        if (c.size < kMaxByteNumber) {
+        if (c.size < engine::kMaxByteNumber) {
             EXPECT_FALSE(view::resolveGoTo(QString::number(c.size + 1), sizeLabel, c.size).target);
         }
 
@@ -97,7 +98,7 @@ TEST(LargeFiles, TheLastPageAtEverySize) {
         EXPECT_EQ(scroll.positionOf(last), scroll.maximum());
         EXPECT_EQ(scroll.pageAt(0), 0);
         EXPECT_EQ(scroll.pageAt(scroll.maximum()), last);
-        for (ByteNumber page : {ByteNumber{1}, last / 2, last - 1}) {
+        for (engine::ByteNumber page : {engine::ByteNumber{1}, last / 2, last - 1}) {
             const int position = scroll.positionOf(page);
             EXPECT_GE(position, 0);
             EXPECT_LE(position, scroll.maximum());
@@ -111,13 +112,14 @@ TEST(LargeFiles, TheLastPageAtEverySize) {
 }
 
 TEST(LargeFiles, TheHeadingWidensOnlyPastTenDigits) {
-    for (auto [size, digits] : std::vector<std::pair<ByteNumber, int>>{{0, 10},
-                                                                       {1, 10},
-                                                                       {9'999'999'999, 10},
-                                                                       {10'000'000'000, 11},
-                                                                       {99'999'999'999, 11},
-                                                                       {100'000'000'000, 12},
-                                                                       {kMaxByteNumber, 19}}) {
+    for (auto [size, digits] :
+         std::vector<std::pair<engine::ByteNumber, int>>{{0, 10},
+                                                         {1, 10},
+                                                         {9'999'999'999, 10},
+                                                         {10'000'000'000, 11},
+                                                         {99'999'999'999, 11},
+                                                         {100'000'000'000, 12},
+                                                         {engine::kMaxByteNumber, 19}}) {
         const auto layout = view::PageLayout::forFileSize(size);
         EXPECT_EQ(layout.headingDigits(), digits) << size;
         EXPECT_EQ(layout.lineLength(), 54 + digits - 10) << size;
@@ -127,17 +129,19 @@ TEST(LargeFiles, TheHeadingWidensOnlyPastTenDigits) {
 
 struct GoToCase {
     const char* entry;
-    ByteNumber fileSize;
+    engine::ByteNumber fileSize;
     const char* entryAfter;
-    std::optional<ByteNumber> target;
+    std::optional<engine::ByteNumber> target;
 };
 
 TEST(LargeFiles, GoToNumbersAndHexOffsets) {
     const std::vector<GoToCase> cases = {
-        {"9223372036854775807", kMaxByteNumber, "9223372036854775807", kMaxByteNumber},
-        {"9223372036854775808", kMaxByteNumber, "9223372036854775808", std::nullopt},
-        {"18446744073709551617", kMaxByteNumber, "18446744073709551617", std::nullopt},
-        {"000018446744073709551617", kMaxByteNumber, "000018446744073709551617", std::nullopt},
+        {"9223372036854775807", engine::kMaxByteNumber, "9223372036854775807",
+         engine::kMaxByteNumber},
+        {"9223372036854775808", engine::kMaxByteNumber, "9223372036854775808", std::nullopt},
+        {"18446744073709551617", engine::kMaxByteNumber, "18446744073709551617", std::nullopt},
+        {"000018446744073709551617", engine::kMaxByteNumber, "000018446744073709551617",
+         std::nullopt},
         {"4294967297", k2p32 + 1, "4294967297", k2p32 + 1},
         {"4294967298", k2p32 + 1, "4294967298", std::nullopt},
         // A 0x offset counts from 0: it stands for the byte numbered one more.
@@ -145,9 +149,10 @@ TEST(LargeFiles, GoToNumbersAndHexOffsets) {
         {" 0X0 ", 5000, "1", 1},
         {"0xff", 5000, "256", 256},
         {"0x1000", 4096, "4097", std::nullopt}, // shown, then refused: past the file
-        {"0x7FFFFFFFFFFFFFFE", kMaxByteNumber, "9223372036854775807", kMaxByteNumber},
-        {"0x7FFFFFFFFFFFFFFF", kMaxByteNumber, "0x7FFFFFFFFFFFFFFF", std::nullopt},
-        {"0x10000000000000001", kMaxByteNumber, "0x10000000000000001", std::nullopt},
+        {"0x7FFFFFFFFFFFFFFE", engine::kMaxByteNumber, "9223372036854775807",
+         engine::kMaxByteNumber},
+        {"0x7FFFFFFFFFFFFFFF", engine::kMaxByteNumber, "0x7FFFFFFFFFFFFFFF", std::nullopt},
+        {"0x10000000000000001", engine::kMaxByteNumber, "0x10000000000000001", std::nullopt},
         {"0x", 5000, "0x", std::nullopt},
         {"0x12g", 5000, "0x12g", std::nullopt},
         {"0x-1", 5000, "0x-1", std::nullopt},
