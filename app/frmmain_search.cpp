@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QProgressBar>
+#include <QTimer>
 
 namespace app {
 
@@ -86,9 +88,24 @@ void frmMain::RunSearch() {
     search::ScannerJob job(s, s, state_.fileSession.FilePath, state_.fileSession.FileSize);
     job_ = &job;
     QEventLoop wait;
-    connect(&job, &search::ScannerJob::percent, this, [this](int percent) {
+    // QProgressBar::setValue paints the bar at once. From a fast disk the
+    // percentages come far faster than a screen shows them, and painting each
+    // would take this thread's time from the controls: the bar takes every
+    // value, and is painted at most once a screen frame.
+    QTimer barFrame;
+    barFrame.setSingleShot(true);
+    barFrame.setInterval(16);
+    connect(&barFrame, &QTimer::timeout, this, [this] {
         if (progress_)
-            progress_->pnlProg->setValue(percent);
+            progress_->pnlProg->setUpdatesEnabled(true);
+    });
+    connect(&job, &search::ScannerJob::percent, this, [this, &barFrame](int percent) {
+        if (!progress_)
+            return;
+        progress_->pnlProg->setUpdatesEnabled(false);
+        progress_->pnlProg->setValue(percent);
+        if (!barFrame.isActive())
+            barFrame.start();
     });
     connect(&job, &search::ScannerJob::finished, &wait, &QEventLoop::quit);
     job.start();

@@ -2,8 +2,9 @@
 // count over the warm 1 GiB text file is cancelled by a click after a while,
 // and the time from the click to the end of the run is measured, buttons and
 // progress window included. Also the longest gap between two turns of the
-// window's event loop during the run (max_gap_ms), seen by a timer on the
-// window's thread.
+// window's event loop during the run (max_gap_ms), seen by a 1 ms timer on
+// the window's thread. (A 0 ms timer would keep the thread busy and make it
+// compete with the workers for the processor, which the window never does.)
 #include "app/frmmain.h"
 #include "bench/bench_files.h"
 #include "tests/fakes.h"
@@ -31,6 +32,7 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
     const int delayMs = static_cast<int>(st.range(0));
     double worst = 0, maxGap = 0;
     QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
     Clock::time_point lastTick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const auto now = Clock::now();
@@ -53,7 +55,7 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
             window.cmdCancel->click();
         });
         lastTick = Clock::now();
-        tick.start(0);
+        tick.start(1);
         window.RunSearch();
         tick.stop();
         const double latency = std::chrono::duration<double>(Clock::now() - clicked).count();
@@ -68,8 +70,8 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
     st.counters["max_gap_ms"] = maxGap * 1000;
 }
 BENCHMARK(BM_CancelClickToEndOfRun)
-    ->Arg(20)
-    ->Arg(60)
+    ->Arg(10)
+    ->Arg(30)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -382,7 +382,7 @@ void BM_CancelLatency(benchmark::State& state) {
         hooks.cancel = &cancel;
         Clock::time_point cancelledAt;
         std::thread canceller([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             cancelledAt = Clock::now();
             cancel = true;
         });

@@ -72,6 +72,7 @@ for name in "${targets[@]}"; do
     echo "   input kept: $(ls -t "$build/artifacts/$name-"* 2>/dev/null | head -n 1)"
   fi
 done
+echo "fuzz.sh: ${SECONDS} s in all, the build included"
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz.sh: failed: ${failed[*]} (full output in $build/fuzz-<target>.log)" >&2
   exit 1
