@@ -4,7 +4,9 @@
 // the same file, timed in the same iterations. x_grep is the find's time over
 // grep's: 0.5 is twice as fast; x_rg_best likewise over the better of
 // `rg -c -F` and `rg --no-mmap -c -F`. With atStart the text is at byte 1:
-// what the window adds around a scan (the tools are not run then).
+// what the window adds around a scan (the tools are not run then). The main
+// window is on screen: run under an X server (QT_QPA_PLATFORM=xcb) the time
+// ends when the window has painted the match and the server has it.
 #include "app/frmmain.h"
 #include "bench/bench_files.h"
 #include "bench/qt_bench_main.h"
@@ -52,8 +54,10 @@ void BM_FindAtEndThroughWindow(benchmark::State& st) {
     core::AppState state;
     app::frmMain window(state, fakes.services);
     window.Form_Load();
+    window.show();
     fakes.files.next.push_back(path);
     window.cmdFile_Click();
+    QApplication::processEvents();
     const QString expected =
         atStart ? QStringLiteral("1")
                 : QString::number(benchfiles::kFileSize - benchfiles::kEndNeedle.size() + 1);
@@ -91,6 +95,8 @@ void BM_FindAtEndThroughWindow(benchmark::State& st) {
         };
         QTimer::singleShot(0, &window, fill);
         window.cmdFind->click();
+        window.repaint();
+        QGuiApplication::sync();
         const double took = seconds(clicked, Clock::now());
         if (window.txtGoTo->text() != expected || !fakes.prompts.shown.empty()) {
             st.SkipWithError("the find did not show the match at the end");

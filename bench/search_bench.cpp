@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -399,15 +400,44 @@ void BM_CancelLatency(benchmark::State& state) {
 }
 
 // A cold run: the page cache dropped (root only) before `cat FILE > /dev/null`
-// and before the scan of the same file; x_cat is the scan's time over cat's.
+// and before the scan of the same file, of 1 and of 4 GiB; x_cat is the
+// scan's time over cat's.
 bool dropCaches() {
     ::sync();
     QFile f(QStringLiteral("/proc/sys/vm/drop_caches"));
     return f.open(QIODevice::WriteOnly) && f.write("3\n") == 2;
 }
 
+// The random file repeated to `gib` GiB (the 1 GiB file itself for 1).
+QString repeatedRandomFile(int gib) {
+    const QString& one = benchfiles::randomFile();
+    if (gib == 1)
+        return one;
+    const QString path =
+        benchfiles::benchDir() + QStringLiteral("/tarvo_bench_random_%1g.bin").arg(gib);
+    if (QFileInfo(path).size() == std::int64_t{gib} * kFileSize)
+        return path;
+    QFile in(one), out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    for (int i = 0; i < gib; ++i) {
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        while (!in.atEnd())
+            if (out.write(in.read(8 << 20)) < 0)
+                return {};
+        in.close();
+    }
+    return path;
+}
+
 void BM_ColdScanAgainstCat(benchmark::State& state) {
-    const QString& path = benchfiles::randomFile();
+    const QString path = repeatedRandomFile(static_cast<int>(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("cannot write the repeated file");
+        return;
+    }
+    const engine::ByteNumber size = state.range(0) * kFileSize;
     double catSeconds = 0, scanSeconds = 0;
     for (auto _ : state) {
         if (!dropCaches()) {
@@ -423,7 +453,7 @@ void BM_ColdScanAgainstCat(benchmark::State& state) {
         (void)dropCaches();
         core::SearchState s = criteria("NotInTheFile", true, false, false);
         t0 = Clock::now();
-        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, {});
+        const search::ScanResult r = search::ScanFile(s, s, path, size, {});
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
@@ -432,7 +462,7 @@ void BM_ColdScanAgainstCat(benchmark::State& state) {
             return;
         }
     }
-    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.SetBytesProcessed(state.iterations() * size);
     state.counters["x_cat"] = scanSeconds / catSeconds;
 }
 
@@ -473,7 +503,13 @@ BENCHMARK(BM_ReadSize)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_ColdScanAgainstCat)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ColdScanAgainstCat)
+    ->ArgName("GiB")
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 BENCHMARK(BM_CountZerosLargestSparseFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
