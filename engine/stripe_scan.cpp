@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace engine {
 
 namespace {
@@ -122,7 +126,10 @@ class Run {
             }
             std::vector<std::thread> threads;
             for (int w = 1; w < workers; ++w)
-                threads.emplace_back([this, &readers, w] { work(*readers[w]); });
+                threads.emplace_back([this, &readers, w] {
+                    markScanThread();
+                    work(*readers[w]);
+                });
             work(*readers[0]);
             for (auto& t : threads)
                 t.join();
@@ -525,6 +532,45 @@ int firstWindowStart(bool up, ByteNumber& blockStart, ByteNumber hitPosition, By
 
 int hardwareWorkers() {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The scan's threads run under SCHED_BATCH, the kernel's policy for work no
+// one waits on key by key: a batch thread that wakes or starts never takes
+// the processor from a running thread, and its share of processor time (its
+// nice value) is unchanged. They also ask for long time slices: under the
+// EEVDF scheduler (Linux 6.12 and later) a thread that wakes with a shorter
+// slice than the running one's takes the processor at once, and otherwise
+// may wait for the running thread's slice to end, which the kernel sees only
+// at its next tick (4 ms at 250 Hz). Together they let the window's thread,
+// woken by a key, a click or a timer, run while the scan keeps every core
+// busy. Older kernels take the slice and ignore it. If the kernel refuses
+// either, the scan runs as before.
+void markScanThread() {
+#if defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
+    struct SchedAttr { // the kernel's struct sched_attr, first version
+        std::uint32_t size;
+        std::uint32_t policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime;
+        std::uint64_t deadline;
+        std::uint64_t period;
+    };
+    constexpr std::uint64_t kSliceNs = 20'000'000;
+    constexpr std::uint64_t kResetOnFork = 0x01;
+    SchedAttr attr{};
+    if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0)
+        return;
+    // A thread the user runs under another policy (real-time, idle) keeps it.
+    if (attr.policy != SCHED_OTHER && attr.policy != SCHED_BATCH)
+        return;
+    attr.size = sizeof attr;
+    attr.policy = SCHED_BATCH;
+    attr.flags &= kResetOnFork;
+    attr.runtime = kSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0);
+#endif
 }
 
 ScanOutcome scanStripes(const ScanRequest& request, const std::atomic<bool>& cancel,

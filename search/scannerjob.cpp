@@ -18,6 +18,7 @@ ScannerJob::~ScannerJob() {
 
 void ScannerJob::start() {
     thread_ = std::thread([this] {
+        engine::markScanThread();
         ScanHooks hooks = hooks_;
         hooks.cancel = &cancel_;
         hooks.showPercent = [this](int value) { emit percent(value); };

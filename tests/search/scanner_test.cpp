@@ -1,6 +1,7 @@
 // The block scanner against the plain reference run, on every vector path.
 #include "search/scanner.h"
 #include "search/scanner_steps.h"
+#include "search/scannerjob.h"
 
 #include "platform/fileaccess.h"
 #include "tests/fixtures.h"
@@ -12,7 +13,9 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <random>
+#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -687,4 +690,73 @@ TEST(Scanner, SparseFileOnTmpfs) {
         EXPECT_EQ(f.write(bytes), bytes.size());
         return std::make_shared<engine::FileByteSource>(path);
     });
+}
+
+namespace {
+
+// Reads from another source and notes the scheduling policy of each thread
+// that reads.
+class PolicyRecordingSource : public engine::ByteSource {
+  public:
+    explicit PolicyRecordingSource(std::shared_ptr<const engine::ByteSource> inner)
+        : inner_(std::move(inner)) {}
+    std::unique_ptr<engine::ByteReader> open(QString* error) const override {
+        auto reader = inner_->open(error);
+        return reader ? std::make_unique<Reader>(std::move(reader), *this) : nullptr;
+    }
+    std::vector<int> policies() const {
+        std::lock_guard lock(mutex_);
+        return policies_;
+    }
+
+  private:
+    struct Reader : engine::ByteReader {
+        Reader(std::unique_ptr<engine::ByteReader> inner, const PolicyRecordingSource& source)
+            : inner_(std::move(inner)), source_(source) {}
+        ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n,
+                        QString* error) override {
+            std::lock_guard lock(source_.mutex_);
+            source_.policies_.push_back(sched_getscheduler(0));
+            return inner_->read(offset, dest, n, error);
+        }
+        ByteNumber nextData(ByteNumber offset, ByteNumber end) override {
+            return inner_->nextData(offset, end);
+        }
+        ByteNumber nextHole(ByteNumber offset, ByteNumber end) override {
+            return inner_->nextHole(offset, end);
+        }
+        std::unique_ptr<engine::ByteReader> inner_;
+        const PolicyRecordingSource& source_;
+    };
+    std::shared_ptr<const engine::ByteSource> inner_;
+    mutable std::mutex mutex_;
+    mutable std::vector<int> policies_;
+};
+
+} // namespace
+
+// A job scans on threads of its own that never take the processor from the
+// window's thread (SCHED_BATCH), and leaves the policy of the thread that
+// owns it as it was, with the same count as a scan on that thread.
+TEST(Scanner, JobScansOnBatchThreads) {
+    const QByteArray file = QByteArray("needle ").repeated(20'000);
+    core::SearchState s = runState(criteria('D', "needle", true, true, 1));
+    search::ScanHooks hooks;
+    hooks.workers = 3;
+    hooks.stripeBlocks = 4;
+    auto recording =
+        std::make_shared<PolicyRecordingSource>(std::make_shared<engine::MemoryByteSource>(file));
+    hooks.source = recording;
+    const int ownPolicy = sched_getscheduler(0);
+    search::ScannerJob job(s, s, QString(), file.size(), hooks);
+    job.start();
+    const search::ScannerJob::Outcome outcome = job.wait();
+
+    EXPECT_EQ(outcome.result.end, search::ScanEnd::EndOfData);
+    EXPECT_EQ(outcome.run.OccurrenceCount, 20'000);
+    EXPECT_EQ(sched_getscheduler(0), ownPolicy);
+    const std::vector<int> policies = recording->policies();
+    ASSERT_FALSE(policies.empty());
+    for (int policy : policies)
+        EXPECT_EQ(policy, SCHED_BATCH);
 }
