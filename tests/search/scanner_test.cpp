@@ -74,6 +74,40 @@ std::shared_ptr<const engine::ByteSource> sourceOf(const ScanSetup& setup, const
     }
 }
 
+// Reads from another source and calls a hook on the reading thread before
+// each read, with the read's offset. Several threads may call it at once.
+class HookedSource : public engine::ByteSource {
+  public:
+    using Hook = std::function<void(ByteNumber offset)>;
+    HookedSource(std::shared_ptr<const engine::ByteSource> inner, Hook beforeRead)
+        : inner_(std::move(inner)), beforeRead_(std::move(beforeRead)) {}
+    std::unique_ptr<engine::ByteReader> open(QString* error) const override {
+        auto reader = inner_->open(error);
+        return reader ? std::make_unique<Reader>(std::move(reader), beforeRead_) : nullptr;
+    }
+
+  private:
+    struct Reader : engine::ByteReader {
+        Reader(std::unique_ptr<engine::ByteReader> inner, const Hook& beforeRead)
+            : inner_(std::move(inner)), beforeRead_(beforeRead) {}
+        ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n,
+                        QString* error) override {
+            beforeRead_(offset);
+            return inner_->read(offset, dest, n, error);
+        }
+        ByteNumber nextData(ByteNumber offset, ByteNumber end) override {
+            return inner_->nextData(offset, end);
+        }
+        ByteNumber nextHole(ByteNumber offset, ByteNumber end) override {
+            return inner_->nextHole(offset, end);
+        }
+        std::unique_ptr<engine::ByteReader> inner_;
+        const Hook& beforeRead_;
+    };
+    std::shared_ptr<const engine::ByteSource> inner_;
+    Hook beforeRead_;
+};
+
 Recorded scan(core::SearchState& s, const QString& path, engine::ByteNumber size,
               const ScanSetup& setup = kOneWorker,
               std::shared_ptr<const engine::ByteSource> source = nullptr,
@@ -466,7 +500,9 @@ TEST(Scanner, LargestFileLastPage) {
 // A cancel part-way leaves the state a scan of one block after another
 // leaves when cancelled before a block: the occurrences of every block before
 // it, and the percentage shown last. The cancel comes from the bar's update,
-// on a worker's thread, while the other workers are in their stripes.
+// on a worker's thread, while the other workers are in their stripes. Reads
+// of the far half of the file wait for the cancel, so that however the
+// threads are scheduled, no worker gets through the file before it.
 TEST(Scanner, CancelPartWayLeavesASequentialState) {
     FixtureDir dir;
     constexpr engine::ByteNumber kSize = 8'000'000;
@@ -480,8 +516,15 @@ TEST(Scanner, CancelPartWayLeavesASequentialState) {
                 s.BlockStart = kSize - 160 + 1;
             const core::SearchState before = s;
             std::atomic<bool> cancel{false};
+            const auto gated = std::make_shared<HookedSource>(
+                std::make_shared<engine::FileByteSource>(path), [&](ByteNumber offset) {
+                    const bool farHalf =
+                        direction == 'D' ? offset >= kSize / 2 : offset < kSize / 2;
+                    while (farHalf && !cancel.load())
+                        std::this_thread::sleep_for(std::chrono::microseconds(100));
+                });
             const Recorded got = scan(
-                s, path, kSize, {"", workers, 100, ScanSetup::File}, nullptr,
+                s, path, kSize, {"", workers, 100, ScanSetup::File}, gated,
                 [&](int) { cancel = true; }, &cancel);
             ASSERT_EQ(got.result.end, search::ScanEnd::Cancelled);
             EXPECT_EQ((s.BlockStart - 1) % 160, 0);
@@ -692,61 +735,22 @@ TEST(Scanner, SparseFileOnTmpfs) {
     });
 }
 
-namespace {
-
-// Reads from another source and notes the scheduling policy of each thread
-// that reads.
-class PolicyRecordingSource : public engine::ByteSource {
-  public:
-    explicit PolicyRecordingSource(std::shared_ptr<const engine::ByteSource> inner)
-        : inner_(std::move(inner)) {}
-    std::unique_ptr<engine::ByteReader> open(QString* error) const override {
-        auto reader = inner_->open(error);
-        return reader ? std::make_unique<Reader>(std::move(reader), *this) : nullptr;
-    }
-    std::vector<int> policies() const {
-        std::lock_guard lock(mutex_);
-        return policies_;
-    }
-
-  private:
-    struct Reader : engine::ByteReader {
-        Reader(std::unique_ptr<engine::ByteReader> inner, const PolicyRecordingSource& source)
-            : inner_(std::move(inner)), source_(source) {}
-        ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n,
-                        QString* error) override {
-            std::lock_guard lock(source_.mutex_);
-            source_.policies_.push_back(sched_getscheduler(0));
-            return inner_->read(offset, dest, n, error);
-        }
-        ByteNumber nextData(ByteNumber offset, ByteNumber end) override {
-            return inner_->nextData(offset, end);
-        }
-        ByteNumber nextHole(ByteNumber offset, ByteNumber end) override {
-            return inner_->nextHole(offset, end);
-        }
-        std::unique_ptr<engine::ByteReader> inner_;
-        const PolicyRecordingSource& source_;
-    };
-    std::shared_ptr<const engine::ByteSource> inner_;
-    mutable std::mutex mutex_;
-    mutable std::vector<int> policies_;
-};
-
-} // namespace
-
 // A job scans on threads of its own that never take the processor from the
 // window's thread (SCHED_BATCH), and leaves the policy of the thread that
-// owns it as it was, with the same count as a scan on that thread.
+// owns it as it was; the count is whole.
 TEST(Scanner, JobScansOnBatchThreads) {
     const QByteArray file = QByteArray("needle ").repeated(20'000);
     core::SearchState s = runState(criteria('D', "needle", true, true, 1));
     search::ScanHooks hooks;
     hooks.workers = 3;
     hooks.stripeBlocks = 4;
-    auto recording =
-        std::make_shared<PolicyRecordingSource>(std::make_shared<engine::MemoryByteSource>(file));
-    hooks.source = recording;
+    std::mutex mutex;
+    std::vector<int> policies;
+    hooks.source = std::make_shared<HookedSource>(std::make_shared<engine::MemoryByteSource>(file),
+                                                  [&](ByteNumber) {
+                                                      std::lock_guard lock(mutex);
+                                                      policies.push_back(sched_getscheduler(0));
+                                                  });
     const int ownPolicy = sched_getscheduler(0);
     search::ScannerJob job(s, s, QString(), file.size(), hooks);
     job.start();
@@ -755,7 +759,6 @@ TEST(Scanner, JobScansOnBatchThreads) {
     EXPECT_EQ(outcome.result.end, search::ScanEnd::EndOfData);
     EXPECT_EQ(outcome.run.OccurrenceCount, 20'000);
     EXPECT_EQ(sched_getscheduler(0), ownPolicy);
-    const std::vector<int> policies = recording->policies();
     ASSERT_FALSE(policies.empty());
     for (int policy : policies)
         EXPECT_EQ(policy, SCHED_BATCH);
