@@ -9,8 +9,6 @@
 #include <vector>
 
 #include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -535,42 +533,18 @@ int hardwareWorkers() {
 }
 
 // The scan's threads run under SCHED_BATCH, the kernel's policy for work no
-// one waits on key by key: a batch thread that wakes or starts never takes
-// the processor from a running thread, and its share of processor time (its
-// nice value) is unchanged. They also ask for long time slices: under the
-// EEVDF scheduler (Linux 6.12 and later) a thread that wakes with a shorter
-// slice than the running one's takes the processor at once, and otherwise
-// may wait for the running thread's slice to end, which the kernel sees only
-// at its next tick (4 ms at 250 Hz). Together they let the window's thread,
-// woken by a key, a click or a timer, run while the scan keeps every core
-// busy. Older kernels take the slice and ignore it. If the kernel refuses
-// either, the scan runs as before.
+// one waits on key by key: a batch thread that starts or wakes never takes
+// the processor from a running thread, while its share of processor time
+// (its nice value) stays as it was. With a worker on every core, the window's
+// thread would otherwise lose its processor to each worker that starts or
+// wakes, and wait for the kernel's next tick (4 ms at 250 Hz) to get it
+// back. A thread the user runs under another policy keeps it; if the kernel
+// refuses, the scan runs as before.
 void markScanThread() {
-#if defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
-    struct SchedAttr { // the kernel's struct sched_attr, first version
-        std::uint32_t size;
-        std::uint32_t policy;
-        std::uint64_t flags;
-        std::int32_t nice;
-        std::uint32_t priority;
-        std::uint64_t runtime;
-        std::uint64_t deadline;
-        std::uint64_t period;
-    };
-    constexpr std::uint64_t kSliceNs = 20'000'000;
-    constexpr std::uint64_t kResetOnFork = 0x01;
-    SchedAttr attr{};
-    if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0)
+    if (sched_getscheduler(0) != SCHED_OTHER)
         return;
-    // A thread the user runs under another policy (real-time, idle) keeps it.
-    if (attr.policy != SCHED_OTHER && attr.policy != SCHED_BATCH)
-        return;
-    attr.size = sizeof attr;
-    attr.policy = SCHED_BATCH;
-    attr.flags &= kResetOnFork;
-    attr.runtime = kSliceNs;
-    syscall(SYS_sched_setattr, 0, &attr, 0);
-#endif
+    const sched_param param{};
+    sched_setscheduler(0, SCHED_BATCH, &param);
 }
 
 ScanOutcome scanStripes(const ScanRequest& request, const std::atomic<bool>& cancel,
