@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -535,16 +537,38 @@ int hardwareWorkers() {
 // The scan's threads run under SCHED_BATCH, the kernel's policy for work no
 // one waits on key by key: a batch thread that starts or wakes never takes
 // the processor from a running thread, while its share of processor time
-// (its nice value) stays as it was. With a worker on every core, the window's
-// thread would otherwise lose its processor to each worker that starts or
-// wakes, and wait for the kernel's next tick (4 ms at 250 Hz) to get it
-// back. A thread the user runs under another policy keeps it; if the kernel
-// refuses, the scan runs as before.
+// (its nice value) stays as it was. They also ask for time slices of 4 ms,
+// longer than the kernel's default (at most 3 ms, by the number of
+// processors): under the EEVDF scheduler (Linux 6.12 and later) a thread
+// that wakes with a shorter slice than the running one's takes the processor
+// at once, where otherwise it may wait for the kernel's next tick (4 ms at
+// 250 Hz). So the window's thread, woken by a key, a click or a timer, runs
+// while a worker keeps every core busy. Older kernels take the slice and
+// ignore it. A thread the user runs under another policy keeps it; if the
+// kernel refuses, the scan runs as before.
 void markScanThread() {
-    if (sched_getscheduler(0) != SCHED_OTHER)
+#if defined(SYS_sched_getattr) && defined(SYS_sched_setattr)
+    struct SchedAttr { // the kernel's struct sched_attr, first version
+        std::uint32_t size;
+        std::uint32_t policy;
+        std::uint64_t flags;
+        std::int32_t nice;
+        std::uint32_t priority;
+        std::uint64_t runtime;
+        std::uint64_t deadline;
+        std::uint64_t period;
+    };
+    constexpr std::uint64_t kSliceNs = 4'000'000;
+    constexpr std::uint64_t kResetOnFork = 0x01;
+    SchedAttr attr{};
+    if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0) != 0 || attr.policy != SCHED_OTHER)
         return;
-    const sched_param param{};
-    sched_setscheduler(0, SCHED_BATCH, &param);
+    attr.size = sizeof attr;
+    attr.policy = SCHED_BATCH;
+    attr.flags &= kResetOnFork;
+    attr.runtime = kSliceNs;
+    syscall(SYS_sched_setattr, 0, &attr, 0);
+#endif
 }
 
 ScanOutcome scanStripes(const ScanRequest& request, const std::atomic<bool>& cancel,
