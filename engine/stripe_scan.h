@@ -85,8 +85,8 @@ inline constexpr ByteNumber kDefaultStripeBlocks = 26'214;
 // The number of hardware threads, at least 1.
 [[nodiscard]] int hardwareWorkers();
 
-// Marks the calling thread as one that scans for throughput, so that it never
-// keeps the window's thread waiting for a processor: see stripe_scan.cpp.
+// Marks the calling thread as one that scans for throughput, so that it does
+// not keep the window's thread waiting for a processor: see stripe_scan.cpp.
 // Every thread a scan starts calls it; the thread that owns a job calls it on
 // the job's own thread.
 void markScanThread();

@@ -520,7 +520,9 @@ TEST(Scanner, CancelPartWayLeavesASequentialState) {
                 std::make_shared<engine::FileByteSource>(path), [&](ByteNumber offset) {
                     const bool farHalf =
                         direction == 'D' ? offset >= kSize / 2 : offset < kSize / 2;
-                    while (farHalf && !cancel.load())
+                    // Bounded, so that a cancel that never comes fails the test below.
+                    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                    while (farHalf && !cancel.load() && std::chrono::steady_clock::now() < giveUp)
                         std::this_thread::sleep_for(std::chrono::microseconds(100));
                 });
             const Recorded got = scan(
