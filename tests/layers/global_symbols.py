@@ -64,7 +64,8 @@ def main():
         for line in out.splitlines():
             line, _, where = line.partition("\t")
             parts = line.split(" ", 2)
-            if len(parts) < 3 or parts[1] not in "TDBRVWGSU" or where.startswith("/usr/"):
+            if (len(parts) < 3 or parts[1] == "" or parts[1] not in "TDBRVWGSU"
+                    or where.startswith("/usr/")):
                 continue
             name = name_of(parts[2])
             if name.startswith(OURS) or FOREIGN.match(name):

@@ -88,8 +88,8 @@ class HookedSource : public engine::ByteSource {
 
   private:
     struct Reader : engine::ByteReader {
-        Reader(std::unique_ptr<engine::ByteReader> inner, const Hook& beforeRead)
-            : inner_(std::move(inner)), beforeRead_(beforeRead) {}
+        Reader(std::unique_ptr<engine::ByteReader> inner, Hook beforeRead)
+            : inner_(std::move(inner)), beforeRead_(std::move(beforeRead)) {}
         ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n,
                         QString* error) override {
             beforeRead_(offset);
@@ -102,7 +102,7 @@ class HookedSource : public engine::ByteSource {
             return inner_->nextHole(offset, end);
         }
         std::unique_ptr<engine::ByteReader> inner_;
-        const Hook& beforeRead_;
+        Hook beforeRead_; // a copy: a reader may outlive the source that opened it
     };
     std::shared_ptr<const engine::ByteSource> inner_;
     Hook beforeRead_;
