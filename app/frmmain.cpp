@@ -2,6 +2,7 @@
 
 #include "app/resources.h"
 #include "app/splashwindow.h"
+#include "core/page.h"
 #include "details/frmexam.h"
 #include "platform/controls.h"
 #include "platform/filenames.h"
@@ -380,7 +381,7 @@ bool frmMain::selectPath(const QString& path) {
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
 
-    const engine::ByteNumber last = view::lastPageIndex(size);
+    const engine::ByteNumber last = core::LastPageIndex(size);
     pageScroll_ = view::PageScroll(last);
     wheelRemainder_ = 0;
     VScroll1->setEnabled(true);
@@ -568,7 +569,7 @@ void frmMain::cmdGoTo_Click() {
         return;
     }
     const engine::ByteNumber n = *outcome.target;
-    const engine::ByteNumber page = view::pageIndexOf(n);
+    const engine::ByteNumber page = core::pageIndexOfByte(n);
     if (shownPageIndex() != page)
         setPageIndex(page);
     else if (!pageShown_)

@@ -45,7 +45,7 @@ void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* 
                  bool withBytes = false, const QDir& folder = QDir::temp()) {
     const QString path = benchFile(name, fileSize, folder);
     const engine::ByteNumber size = fileSize;
-    const engine::ByteNumber lastPage = view::lastPageIndex(size);
+    const engine::ByteNumber lastPage = core::LastPageIndex(size);
     const auto layout = view::PageLayout::forFileSize(size);
     view::ByteView view;
     view.setFont(platform::fixedsysFont());

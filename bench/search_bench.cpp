@@ -12,6 +12,7 @@
 #include "platform/fileaccess.h"
 #include "search/criteria.h"
 #include "search/scanner.h"
+#include "tests/search/criteria_search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -307,9 +308,8 @@ void BM_EncodingMemory(benchmark::State& state, engine::TextEncoding encoding, b
         return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
                                 static_cast<std::size_t>(a.size()));
     };
-    const engine::PatternSearch baseSearch = core::patternSearchFor(base, span(base.SearchPattern));
-    const engine::PatternSearch search =
-        core::patternSearchFor(encoded, span(encoded.SearchPattern));
+    const engine::PatternSearch baseSearch = patternSearchFor(base, span(base.SearchPattern));
+    const engine::PatternSearch search = patternSearchFor(encoded, span(encoded.SearchPattern));
     double encodedSeconds = 0, baseSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();

@@ -1,5 +1,4 @@
 #include "search/scanner.h"
-#include "search/scanner_steps.h"
 
 #include <algorithm>
 
@@ -31,28 +30,6 @@ ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run, 
     run.OccurrenceCount += o.count;
     run.LastPercent = static_cast<std::int16_t>(o.lastPercent);
     return {o.end, o.error};
-}
-
-int FirstWindowStart(core::Direction direction, core::SearchRun& run, engine::ByteNumber size) {
-    return engine::firstWindowStart(direction == core::Direction::Up, run.BlockStart,
-                                    run.HitPosition, size);
-}
-
-int AdvancePosition(core::Direction direction, core::SearchRun& run, engine::ByteNumber size) {
-    return engine::advancePosition(direction == core::Direction::Up, run.BlockStart,
-                                   run.HitPosition, size);
-}
-
-void UpdateProgress(core::Direction direction, core::SearchRun& run, engine::ByteNumber size,
-                    const std::function<void(int)>& showPercent) {
-    if (size <= 0)
-        return;
-    const int shown = engine::blockPercent(run.BlockStart, size, direction == core::Direction::Up);
-    if (shown == run.LastPercent)
-        return;
-    run.LastPercent = static_cast<std::int16_t>(shown);
-    if (showPercent)
-        showPercent(shown);
 }
 
 QString endOfDataMessage(const core::SearchCriteria& criteria, const core::SearchRun& run) {

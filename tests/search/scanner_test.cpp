@@ -1,11 +1,11 @@
 // The block scanner against the plain reference run, on every vector path.
 #include "search/scanner.h"
-#include "search/scanner_steps.h"
 #include "search/scannerjob.h"
 
 #include "platform/fileaccess.h"
 #include "tests/fixtures.h"
 #include "tests/search/reference_run.h"
+#include "tests/search/scanner_steps.h"
 
 #include <gtest/gtest.h>
 
@@ -406,10 +406,10 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
         core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.HitPosition = c.hit;
         core::SearchState first = s;
-        EXPECT_EQ(search::AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
+        EXPECT_EQ(AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
             << c.direction << c.hit;
         EXPECT_EQ(s.BlockStart, c.nextBlock) << c.direction << c.hit;
-        EXPECT_EQ(search::FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
+        EXPECT_EQ(FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
             << c.direction << c.hit;
         EXPECT_EQ(first.BlockStart, c.nextBlock);
     }
@@ -427,7 +427,7 @@ TEST(Scanner, FirstWindowOfANewSearch) {
     };
     for (const Case& c : cases) {
         core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
-        EXPECT_EQ(search::FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
+        EXPECT_EQ(FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
             << c.direction << c.blockStart;
         EXPECT_EQ(s.BlockStart, c.blockStart);
     }
@@ -456,11 +456,11 @@ TEST(Scanner, ProgressAndMessages) {
         core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.LastPercent = -1;
         int shown = -1;
-        search::UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, c.percent) << c.direction << c.blockStart;
         EXPECT_EQ(s.LastPercent, c.percent);
         shown = -1;
-        search::UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, -1) << "shown again without a change";
     }
 
