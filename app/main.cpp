@@ -4,13 +4,42 @@
 #include "platform/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/focusreturn.h"
+#include "platform/windowsystem.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
+
+namespace {
+
+QtMessageHandler previousMessageHandler = nullptr;
+QString startupAdvice;
+
+// Qt's fatal message while the application starts: Qt could not open the
+// window system. Its reason is kept up to its first sentence (the rest
+// advises reinstalling, which does not help here).
+void endAtFailedStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        previousMessageHandler(type, context, message);
+        return;
+    }
+    QString reason = message.section(QLatin1Char('\n'), 0, 0);
+    const qsizetype sentenceEnd = reason.indexOf(QLatin1String(". "));
+    if (sentenceEnd >= 0)
+        reason.truncate(sentenceEnd + 1);
+    const QString text = QStringLiteral("tarvo: Qt could not open the window system: %1\n"
+                                        "tarvo: check DISPLAY or WAYLAND_DISPLAY.\n")
+                             .arg(app::shownOnTerminal(reason)) +
+                         startupAdvice;
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     // The command line is read before anything needs a display, so that
@@ -45,12 +74,19 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        !app::hasQtOption(commandLine.qtArguments, QStringLiteral("platform"))) {
-        std::fputs("tarvo: no display: TARVO is a desktop program and needs DISPLAY or "
-                   "WAYLAND_DISPLAY set.\n",
-                   stderr);
+    // A display that is not there, or a platform that is not installed, is
+    // told here in words: Qt itself would end the program with an abort.
+    QString pluginPath =
+        app::qtOptionValue(commandLine.qtArguments, QStringLiteral("platformpluginpath"));
+    if (pluginPath.isNull())
+        pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    const QStringList installedPlatforms = platform::installedQtPlatforms(pluginPath);
+    const QString cannotStart = app::whyQtCannotStart(
+        commandLine.qtArguments,
+        {qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"),
+         installedPlatforms, platform::canOpenXDisplay});
+    if (!cannotStart.isEmpty()) {
+        std::fputs(cannotStart.toLocal8Bit().constData(), stderr);
         return 1;
     }
     const QByteArray platform = app::chooseQtPlatform(
@@ -68,7 +104,13 @@ int main(int argc, char* argv[]) {
         qtArgv.push_back(bytes.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgumentBytes.size());
+    // What the checks above cannot see (a platform that fails on this
+    // machine, a display that went away) still ends the program in Qt; it
+    // ends with our words and status 1 instead of Qt's advice to reinstall.
+    startupAdvice = app::qtStartAdvice(installedPlatforms);
+    previousMessageHandler = qInstallMessageHandler(endAtFailedStart);
     QApplication application(qtArgc, qtArgv.data());
+    qInstallMessageHandler(previousMessageHandler);
     // The windows are drawn for Fusion unless the user asks for another style.
     if (!app::hasQtOption(commandLine.qtArguments, QStringLiteral("style")))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
