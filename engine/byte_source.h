@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -51,14 +52,19 @@ class ByteSource {
 
 // A file, read with pread. Holes are found with lseek (SEEK_DATA and
 // SEEK_HOLE) and not read; where the file system cannot tell, every byte is
-// read.
+// read. Each open() opens the name anew, so every reader reads whatever file
+// the name leads to at that moment, and only a regular file is read: a FIFO,
+// a device or a folder put in its place is refused, without waiting.
 class FileByteSource : public ByteSource {
   public:
-    explicit FileByteSource(QString path) : path_(std::move(path)) {}
+    // name: the file's name as the system holds it (engine::encodeFileName).
+    explicit FileByteSource(QByteArray name) : name_(std::move(name)) {}
     [[nodiscard]] std::unique_ptr<ByteReader> open(QString* error) const override;
 
+    [[nodiscard]] const QByteArray& name() const { return name_; }
+
   private:
-    QString path_;
+    QByteArray name_;
 };
 
 // Bytes held in memory: pieces of data at their offsets, holes between and
@@ -92,5 +98,13 @@ class MemoryByteSource : public ByteSource {
 // The reason for a read that came short: the file lost bytes since its size was taken.
 inline const QString kShorterThanExpected =
     QStringLiteral("the file is shorter than when it was selected");
+// The reason for a name that leads to something else than a regular file.
+inline const QString kNotRegularFile = QStringLiteral("not a regular file");
+
+// Opens the source for this one read and reads n bytes at offset: the bytes,
+// or nothing with the reason in *error (the system's, or
+// kShorterThanExpected when the bytes end first).
+[[nodiscard]] std::optional<QByteArray> readExactly(const ByteSource& source, ByteNumber offset,
+                                                    ByteNumber n, QString* error);
 
 } // namespace engine
