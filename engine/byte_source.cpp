@@ -148,8 +148,13 @@ class MemoryReader : public ByteReader {
   public:
     explicit MemoryReader(const MemoryByteSource& source) : source_(source) {}
 
-    ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n, QString*) override {
+    ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n, QString* error) override {
         n = std::clamp<ByteNumber>(source_.size() - offset, 0, n);
+        if (n > 0 && offset + n > source_.failingFrom()) {
+            if (error)
+                *error = errnoText(EIO);
+            return -1;
+        }
         std::memset(dest, 0, static_cast<std::size_t>(n));
         for (const auto& piece : source_.pieces()) {
             const ByteNumber from = std::max(offset, piece.offset);
@@ -244,6 +249,14 @@ MemoryByteSource::MemoryByteSource(const QByteArray& bytes,
     }
     if (at < size_)
         pieces_.push_back({at, bytes.mid(at)});
+}
+
+void MemoryByteSource::truncate(ByteNumber size) {
+    size_ = std::clamp<ByteNumber>(size, 0, size_);
+    while (!pieces_.empty() && pieces_.back().offset >= size_)
+        pieces_.pop_back();
+    if (!pieces_.empty() && pieceEnd(pieces_.back()) > size_)
+        pieces_.back().bytes.truncate(size_ - pieces_.back().offset);
 }
 
 std::unique_ptr<ByteReader> MemoryByteSource::open(QString*) const {

@@ -89,10 +89,18 @@ class MemoryByteSource : public ByteSource {
 
     [[nodiscard]] ByteNumber size() const { return size_; }
     [[nodiscard]] const std::vector<Piece>& pieces() const { return pieces_; }
+    // Reads that reach offset fail from now on, with the reason the system
+    // gives for a bad sector; the bytes before it still read.
+    void failFrom(ByteNumber offset) { failFrom_ = offset; }
+    [[nodiscard]] ByteNumber failingFrom() const { return failFrom_; }
+    // The bytes end at size from now on, as a file cut short while it is
+    // read. Not while a reader of it reads.
+    void truncate(ByteNumber size);
 
   private:
     ByteNumber size_;
     std::vector<Piece> pieces_;
+    ByteNumber failFrom_ = kMaxByteNumber;
 };
 
 // The reason for a read that came short: the file lost bytes since its size was taken.
