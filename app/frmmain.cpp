@@ -4,6 +4,7 @@
 #include "app/splashwindow.h"
 #include "core/page.h"
 #include "details/frmexam.h"
+#include "engine/filenames.h"
 #include "platform/controls.h"
 #include "platform/filenames.h"
 #include "platform/fileselection.h"
@@ -373,7 +374,8 @@ bool frmMain::selectPath(const QString& path) {
         return false;
     }
     const engine::ByteNumber size = checked.file->size;
-    state_.fileSession = core::FileSession{path, size, checked.file->stamp};
+    state_.fileSession =
+        core::FileSession{path, size, checked.file->stamp, std::move(checked.file->source)};
     fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
     showFileName(state_.fileSession.FilePath);
     // The blank before the digits is kept on purpose, also for an empty file (" 0").
@@ -521,8 +523,8 @@ void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
     if (alreadyRead)
         page.bytes = std::move(alreadyRead);
     else
-        page =
-            platform::readPage(state_.fileSession.FilePath, state_.PageStart, size, core::PageSize);
+        page = platform::readPage(*state_.fileSession.fileSource, state_.fileSession.FilePath,
+                                  state_.PageStart, size, core::PageSize);
     state_.PageBuffer.fill(0);
     if (!page.bytes) {
         // Never show the bytes of another page as this one. While no page is
@@ -678,7 +680,7 @@ QString droppedFile(const QMimeData* data) {
     if (!url.isLocalFile())
         return {};
     // The name's bytes as the URL carries them, also where they are no valid UTF-8.
-    return platform::decodeFileName(
+    return engine::decodeFileName(
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 

@@ -1,7 +1,7 @@
 #include "app/commandline.h"
 #include "app/frmmain.h"
 #include "core/appstate.h"
-#include "platform/filenames.h"
+#include "engine/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/focusreturn.h"
 #include "platform/windowsystem.h"
@@ -48,7 +48,7 @@ int main(int argc, char* argv[]) {
     // in the locale's encoding still names its own file.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << platform::decodeFileName(QByteArray(argv[i]));
+        arguments << engine::decodeFileName(QByteArray(argv[i]));
     const app::CommandLine commandLine =
         app::parseCommandLine(arguments, app::programVersion(), QDir::currentPath());
     switch (commandLine.action) {
@@ -68,8 +68,9 @@ int main(int argc, char* argv[]) {
     if (!commandLine.file.isEmpty()) {
         const QString reason = platform::checkFileForBrowsing(commandLine.file, 0).reason;
         if (!reason.isEmpty()) {
-            const QByteArray line = "tarvo: " + platform::encodeFileName(commandLine.givenFile) +
-                                    ": " + reason.toLocal8Bit() + "\n";
+            // The reason may name a link's target: its bytes are written back as they are.
+            const QByteArray line = "tarvo: " + engine::encodeFileName(commandLine.givenFile) +
+                                    ": " + engine::encodeFileName(reason) + "\n";
             std::fputs(line.constData(), stderr);
         }
     }
@@ -98,7 +99,7 @@ int main(int argc, char* argv[]) {
     // file named like one of Qt's options (after "--") stays a file name.
     std::vector<QByteArray> qtArgumentBytes{QByteArray(argv[0])};
     for (const QString& argument : commandLine.qtArguments)
-        qtArgumentBytes.push_back(platform::encodeFileName(argument));
+        qtArgumentBytes.push_back(engine::encodeFileName(argument));
     std::vector<char*> qtArgv;
     for (QByteArray& bytes : qtArgumentBytes)
         qtArgv.push_back(bytes.data());

@@ -4,10 +4,11 @@
 
 namespace search {
 
-ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run, const QString& path,
-                    engine::ByteNumber size, const ScanHooks& hooks) {
+ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
+                    std::shared_ptr<const engine::ByteSource> source, engine::ByteNumber size,
+                    const ScanHooks& hooks) {
     engine::ScanRequest request;
-    request.source = hooks.source ? hooks.source : std::make_shared<engine::FileByteSource>(path);
+    request.source = std::move(source);
     request.size = std::max<engine::ByteNumber>(size, 0);
     request.pattern = criteria.SearchPattern;
     request.matchCase = criteria.MatchCase;
