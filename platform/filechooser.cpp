@@ -1,5 +1,6 @@
 #include "platform/filechooser.h"
 
+#include "engine/filenames.h"
 #include "platform/filenames.h"
 
 #include <QAbstractFileIconProvider>
@@ -68,7 +69,7 @@ class NameOnlyIconProvider final : public QAbstractFileIconProvider {
 
 // A regular file whose name is no valid UTF-8.
 struct UndecodableFile {
-    QString path;  // as decodeFileName gives it: names the file
+    QString path;  // as engine::decodeFileName gives it: names the file
     QString shown; // each byte that is no part of a valid character as U+FFFD
     qint64 size = 0;
     QDateTime modified;
@@ -80,7 +81,7 @@ struct UndecodableFile {
 // read; the files are looked at, never opened.
 std::vector<UndecodableFile> undecodableFiles(const QString& folder, bool hidden) {
     std::vector<UndecodableFile> files;
-    DIR* dir = ::opendir(encodeFileName(folder).constData());
+    DIR* dir = ::opendir(engine::encodeFileName(folder).constData());
     if (!dir)
         return files;
     while (const dirent* entry = ::readdir(dir)) {
@@ -92,7 +93,7 @@ std::vector<UndecodableFile> undecodableFiles(const QString& folder, bool hidden
             continue;
         const QString separator =
             folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
-        files.push_back({folder + separator + decodeFileName(raw), QString::fromUtf8(raw),
+        files.push_back({folder + separator + engine::decodeFileName(raw), QString::fromUtf8(raw),
                          static_cast<qint64>(status.st_size),
                          QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec)});
     }
