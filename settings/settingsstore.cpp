@@ -8,13 +8,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace settings {
 
@@ -33,14 +38,16 @@ QString readString(const QSettings& store, const QString& key) {
     return value.toString();
 }
 
+// Values to write, each under its key in group "xr".
+using Changes = std::vector<std::pair<QString, QString>>;
+
 // Reads a colour; a missing or unusable value is replaced by the default,
-// which is written and read back.
-std::int32_t loadColor(QSettings& store, const QString& key, const QString& fallback) {
+// which joins the changes to write.
+std::int32_t loadColor(const QSettings& store, const QString& key, const QString& fallback,
+                       Changes& changes) {
     if (const auto color = parseColorValue(readString(store, key)))
         return *color;
-    store.setValue(key, fallback);
-    if (const auto color = parseColorValue(readString(store, key)))
-        return *color;
+    changes.emplace_back(key, fallback);
     return *parseColorValue(fallback);
 }
 
@@ -142,7 +149,9 @@ core::SearchHistory historyFromValues(const std::array<QString, 10>& values,
             [&](const core::HistoryEntry& e) { return e.SearchText == entry->SearchText; });
         if (known)
             continue;
-        entry->encoding = encodings[i];
+        // Windows-1252 is held as no encoding, whether named or missing.
+        if (encodings[i] != engine::encodingName(engine::TextEncoding::Windows1252))
+            entry->encoding = encodings[i];
         history[filled++] = *entry;
     }
     return history;
@@ -150,77 +159,204 @@ core::SearchHistory historyFromValues(const std::array<QString, 10>& values,
 
 namespace {
 
-// The store, once its name is known to lead to a regular file or to nothing
-// yet. Reading a FIFO would wait for a writer for ever, reading a device
-// might never end, and a write would replace the node by a text file: such a
-// name is neither read nor written, and *refusal says why.
-std::unique_ptr<QSettings> openStore(QString* refusal) {
+// The store's file name, once it is known to lead to a regular file or to
+// nothing yet. Reading a FIFO would wait for a writer for ever, reading a
+// device might never end, and a write would replace the node by a text file:
+// such a name is neither read nor written, and *refusal says why.
+std::optional<QString> storeFile(QString* refusal) {
     const QString fileName = settings::settingsFileName();
     const QString reason = settings::storeRefusal(fileName);
     if (!reason.isEmpty()) {
         if (refusal)
             *refusal = reason;
-        return nullptr;
+        return std::nullopt;
     }
-    return std::make_unique<QSettings>(fileName, QSettings::IniFormat);
+    return fileName;
 }
 
-} // namespace
+// The whole text of the store; empty when there is no file yet, nothing when
+// it cannot be read.
+std::optional<QByteArray> readStoreText(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.exists() ? std::nullopt : std::optional<QByteArray>(QByteArray());
+    return file.readAll();
+}
 
-bool LoadSettings(core::AppState& state, QString* error) {
-    state.BackgroundColor = *parseColorValue(kDefaultBackground);
-    state.TextColor = *parseColorValue(kDefaultText);
-    state.searchHistory.fill(emptyHistoryEntry());
-    const auto store = openStore(error);
+// QSettings reading and printing a private copy of the store's text.
+// QSettings keeps each file it has read in a cache that it trusts while the
+// size and the modification time (to the millisecond) stay the same, so the
+// store's own name, rewritten twice within a millisecond by this or another
+// copy of the program, could read as it was before; a copy under a new name
+// is always read afresh. The store itself is written only by writeStore.
+class ScratchStore {
+  public:
+    explicit ScratchStore(const QByteArray& text) {
+        if (!folder_.isValid())
+            return;
+        QFile file(folder_.filePath(QStringLiteral("store.ini")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return;
+        file.close();
+        settings_ = std::make_unique<QSettings>(file.fileName(), QSettings::IniFormat);
+        // QSettings parses the sections of an INI file as it needs them and
+        // looks a key up in the section whose name sorts last before it: a
+        // section such as "[xr/A]" sorts between "xr" and "xr/F1" and hid
+        // every key of "[xr]" until something parsed all sections. Listing
+        // the keys does.
+        (void)settings_->allKeys();
+    }
+
+    // Nothing when no private copy could be made.
+    [[nodiscard]] QSettings* settings() const { return settings_.get(); }
+
+    // The text QSettings prints for the values it holds now.
+    [[nodiscard]] std::optional<QByteArray> printed() const {
+        settings_->sync();
+        if (settings_->status() == QSettings::AccessError)
+            return std::nullopt;
+        return readStoreText(settings_->fileName());
+    }
+
+  private:
+    QTemporaryDir folder_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+bool isLoneSurrogate(const QString& text, qsizetype i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate())
+        return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !text[i - 1].isHighSurrogate();
+    return false;
+}
+
+bool holdsLoneSurrogate(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isLoneSurrogate(text, i))
+            return true;
+    return false;
+}
+
+bool isHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A text value in the form QSettings writes to an INI file, except that a
+// lone surrogate, which QSettings leaves out, is written as a \x escape like
+// the control characters. A hex digit right after such an escape is escaped
+// too, since the escape would take it in. QSettings reads the result back as
+// the same text.
+QByteArray iniValue(const QString& value) {
+    // A leading "@" marks a typed value ("@ByteArray(...)"): a text's own is doubled.
+    const QString text = value.startsWith(QLatin1Char('@')) ? QLatin1Char('@') + value : value;
+    QByteArray out;
+    bool quoted = false;
+    bool escapeHexDigit = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u';' || c == u',' || c == u'=')
+            quoted = true;
+        const bool hexAfterEscape = escapeHexDigit && isHexDigit(c);
+        escapeHexDigit = false;
+        static constexpr std::pair<char16_t, char> kNamed[] = {
+            {u'\a', 'a'}, {u'\b', 'b'}, {u'\f', 'f'}, {u'\n', 'n'},  {u'\r', 'r'},
+            {u'\t', 't'}, {u'\v', 'v'}, {u'"', '"'},  {u'\\', '\\'},
+        };
+        const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                        [c](const auto& n) { return n.first == c; });
+        if (hexAfterEscape || c == 0 || (c < 0x20 && named == std::end(kNamed)) ||
+            isLoneSurrogate(text, i)) {
+            out += c == 0 ? QByteArray("\\0") : "\\x" + QByteArray::number(c, 16);
+            escapeHexDigit = true;
+        } else if (named != std::end(kNamed)) {
+            out += '\\';
+            out += named->second;
+        } else if (QChar::isHighSurrogate(c)) {
+            out += text.mid(i, 2).toUtf8();
+            ++i;
+        } else {
+            out += QString(QChar(c)).toUtf8();
+        }
+    }
+    if (quoted || out.startsWith(' ') || out.endsWith(' '))
+        out = '"' + out + '"';
+    return out;
+}
+
+// QSettings' text with the given keys of group "xr" written by iniValue.
+// QSettings prints a group as a line "[xr]" followed by one "key=value" line
+// per key, and a key of ASCII letters and digits as it is.
+QByteArray withExactValues(const QByteArray& text, const Changes& values) {
+    if (values.empty())
+        return text;
+    QList<QByteArray> lines = text.split('\n');
+    bool inGroup = false;
+    for (QByteArray& line : lines) {
+        if (line.startsWith('[')) {
+            inGroup = line == '[' + kGroup.toLatin1() + ']';
+            continue;
+        }
+        for (const auto& [key, value] : values) {
+            const QByteArray start = key.toLatin1() + '=';
+            if (inGroup && line.startsWith(start))
+                line = start + iniValue(value);
+        }
+    }
+    return lines.join('\n');
+}
+
+bool isPlainKey(const QString& key) {
+    return !key.isEmpty() && std::all_of(key.begin(), key.end(), [](QChar c) {
+        return c.unicode() < 0x80 && c.isLetterOrNumber();
+    });
+}
+
+// Writes the values into group "xr" of the store as one change. Another copy
+// of the program saving at the same time waits for QSettings' own lock file,
+// which QSettings takes for a save as well; under it the file is read again,
+// the values are merged into what it holds, and the result replaces it at
+// once (QSaveFile), so a reader sees every value of one save or none, never
+// an entry from one save beside an encoding from another.
+// The file is written anew, which would give it the default mode and the
+// saver as owner: it keeps the ones it had.
+bool writeStore(const QString& fileName, const Changes& changes) {
+    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return false;
+    QLockFile lock(fileName + QStringLiteral(".lock"));
+    if (!lock.lock())
+        return false;
+    const std::optional<QByteArray> current = readStoreText(fileName);
+    if (!current)
+        return false;
+    const ScratchStore scratch(*current);
+    QSettings* store = scratch.settings();
     if (!store)
         return false;
     store->beginGroup(kGroup);
-    state.BackgroundColor = loadColor(*store, kBackgroundKey, kDefaultBackground);
-    state.TextColor = loadColor(*store, kTextKey, kDefaultText);
-    std::array<QString, 10> values, encodings;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        values[i] = readString(*store, historyKey(static_cast<int>(i) + 1));
-        encodings[i] = readString(*store, encodingKey(static_cast<int>(i) + 1));
+    for (const auto& [key, value] : changes)
+        store->setValue(key, value);
+    // Values that QSettings would print without their lone surrogates (only
+    // a file edited by hand holds them), changed or not.
+    Changes exact;
+    for (const QString& key : store->childKeys()) {
+        const QString value = readString(*store, key);
+        if (isPlainKey(key) && holdsLoneSurrogate(value))
+            exact.emplace_back(key, value);
     }
-    state.searchHistory = historyFromValues(values, encodings);
     store->endGroup();
-    // A default just written reaches the file now, not at some later save.
-    store->sync();
-    return true;
-}
-
-bool SaveSettings(const core::AppState& state, QString* error) {
-    const auto owned = openStore(error);
-    if (!owned)
+    const std::optional<QByteArray> printed = scratch.printed();
+    if (!printed)
         return false;
-    QSettings& store = *owned;
-    store.beginGroup(kGroup);
-    store.setValue(kBackgroundKey, formatColorValue(state.BackgroundColor));
-    store.setValue(kTextKey, formatColorValue(state.TextColor));
-    for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
-        const core::HistoryEntry& entry = state.searchHistory[i];
-        if (entry.isEmpty())
-            continue;
-        const int slot = static_cast<int>(i) + 1;
-        store.setValue(historyKey(slot), formatHistoryValue(entry));
-        // A store without encodings stays so while every entry is Windows-1252.
-        const auto encoding = engine::encodingFromName(entry.encoding);
-        if (encoding || store.contains(encodingKey(slot)))
-            store.setValue(encodingKey(slot), engine::encodingName(encoding.value_or(
-                                                  engine::TextEncoding::Windows1252)));
-    }
-    store.endGroup();
-    // QSettings writes under a lock file into a temporary file that then
-    // replaces the old one, so a concurrent save or a crash never leaves a
-    // half-written file. Its status keeps only the first problem it met (a
-    // damaged file read at the start hides a failed write), so the file's
-    // writability is checked as well.
-    // The file is written anew, which would give it the default mode and the
-    // saver as owner: it keeps the ones it had.
-    const QByteArray name = QFile::encodeName(store.fileName());
+    const QByteArray text = withExactValues(*printed, exact);
+
+    const QByteArray name = QFile::encodeName(fileName);
     struct stat before {};
     const bool existed = ::stat(name.constData(), &before) == 0 && S_ISREG(before.st_mode);
-    store.sync();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return false;
     struct stat after {};
     if (existed && ::stat(name.constData(), &after) == 0 && S_ISREG(after.st_mode)) {
         if ((after.st_uid != before.st_uid || after.st_gid != before.st_gid) &&
@@ -230,9 +366,64 @@ bool SaveSettings(const core::AppState& state, QString* error) {
         if ((after.st_mode & 07777) != (before.st_mode & 07777))
             (void)::chmod(name.constData(), before.st_mode & 07777);
     }
-    if (store.status() == QSettings::AccessError || !store.isWritable()) {
+    return true;
+}
+
+} // namespace
+
+bool LoadSettings(core::AppState& state, QString* error) {
+    state.BackgroundColor = *parseColorValue(kDefaultBackground);
+    state.TextColor = *parseColorValue(kDefaultText);
+    state.searchHistory.fill(emptyHistoryEntry());
+    const std::optional<QString> fileName = storeFile(error);
+    if (!fileName)
+        return false;
+    // An unreadable file reads as an empty one; writing the defaults then fails.
+    const ScratchStore scratch(readStoreText(*fileName).value_or(QByteArray()));
+    Changes defaults;
+    if (QSettings* store = scratch.settings()) {
+        store->beginGroup(kGroup);
+        state.BackgroundColor = loadColor(*store, kBackgroundKey, kDefaultBackground, defaults);
+        state.TextColor = loadColor(*store, kTextKey, kDefaultText, defaults);
+        std::array<QString, 10> values, encodings;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            values[i] = readString(*store, historyKey(static_cast<int>(i) + 1));
+            encodings[i] = readString(*store, encodingKey(static_cast<int>(i) + 1));
+        }
+        state.searchHistory = historyFromValues(values, encodings);
+    } else {
+        defaults = {{kBackgroundKey, kDefaultBackground}, {kTextKey, kDefaultText}};
+    }
+    // A default just taken reaches the file now, not at some later save.
+    if (!defaults.empty())
+        (void)writeStore(*fileName, defaults);
+    return true;
+}
+
+bool SaveSettings(const core::AppState& state, QString* error) {
+    const std::optional<QString> fileName = storeFile(error);
+    if (!fileName)
+        return false;
+    Changes changes{{kBackgroundKey, formatColorValue(state.BackgroundColor)},
+                    {kTextKey, formatColorValue(state.TextColor)}};
+    for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
+        const core::HistoryEntry& entry = state.searchHistory[i];
+        if (entry.isEmpty())
+            continue;
+        // An entry and its encoding always go together, the encoding by its
+        // name even for Windows-1252 (a name this and earlier versions read
+        // as no encoding given), so that no save leaves the encoding that
+        // another save wrote beside its own entry.
+        const int slot = static_cast<int>(i) + 1;
+        changes.emplace_back(historyKey(slot), formatHistoryValue(entry));
+        changes.emplace_back(
+            encodingKey(slot),
+            engine::encodingName(engine::encodingFromName(entry.encoding)
+                                     .value_or(engine::TextEncoding::Windows1252)));
+    }
+    if (!writeStore(*fileName, changes)) {
         if (error)
-            *error = describeWriteFailure(store.fileName());
+            *error = describeWriteFailure(*fileName);
         return false;
     }
     return true;

@@ -41,8 +41,8 @@ inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0
 // "F1" to "F10".
 [[nodiscard]] QString historyKey(int slot);
 // "E1" to "E10": the encoding of the text in slot n, by its name ("UTF-8").
-// Written for an entry in another encoding than Windows-1252, and over a
-// value already stored; a missing value is Windows-1252.
+// Written with every entry, Windows-1252 included; a missing value is
+// Windows-1252.
 [[nodiscard]] QString encodingKey(int slot);
 
 // A stored colour: an optional "-" and ASCII digits that fit a signed 32-bit
@@ -64,7 +64,8 @@ inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0
 // Entries keep their order but move up over empty slots, and a text already
 // held by an earlier entry is dropped, so slots 1 to k hold k different texts
 // and the rest are empty.
-// encodings holds the values of "E1" to "E10", each kept with its entry.
+// encodings holds the values of "E1" to "E10", each kept with its entry
+// (Windows-1252 as none).
 [[nodiscard]] core::SearchHistory historyFromValues(const std::array<QString, 10>& values,
                                                     const std::array<QString, 10>& encodings = {});
 

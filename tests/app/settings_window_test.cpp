@@ -254,7 +254,8 @@ class SettingsWindowTest : public QObject {
             const QMap<QString, QString> expected{
                 {QStringLiteral("Backround"), QStringLiteral("12632256")},
                 {QStringLiteral("Text"), QStringLiteral("0")},
-                {QStringLiteral("F1"), QStringLiteral("ACDYNTotal: ")}};
+                {QStringLiteral("F1"), QStringLiteral("ACDYNTotal: ")},
+                {QStringLiteral("E1"), QStringLiteral("Windows-1252")}};
             QCOMPARE(stored(), expected);
         } else {
             QCOMPARE(prompts(), describe({question("No changes made. Save anyway?")}));

@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -145,13 +147,18 @@ class StoreTest : public ::testing::Test {
         return values;
     }
 
-    // Runs the child program with this test's settings folder.
-    QByteArray runChild(const QStringList& args) {
-        QProcess child;
+    // Starts the child program with this test's settings folder.
+    void startChild(QProcess& child, const QStringList& args) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
         child.setProcessEnvironment(env);
         child.start(QStringLiteral(TARVO_STORE_CHILD), args);
+    }
+
+    // Runs the child program to its end and gives what it printed.
+    QByteArray runChild(const QStringList& args) {
+        QProcess child;
+        startChild(child, args);
         EXPECT_TRUE(child.waitForFinished(60000));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
@@ -212,9 +219,11 @@ TEST_F(StoreTest, TwelveSearchesKeepTheLastTen) {
     QString error;
     ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     const auto values = stored();
-    EXPECT_EQ(values.size(), 12);
-    for (int slot = 1; slot <= 10; ++slot)
+    EXPECT_EQ(values.size(), 22);
+    for (int slot = 1; slot <= 10; ++slot) {
         EXPECT_EQ(values.value(historyKey(slot)), QStringLiteral("ATDNNtext %1").arg(13 - slot));
+        EXPECT_EQ(values.value(encodingKey(slot)), QStringLiteral("Windows-1252"));
+    }
     for (const QString& value : values) {
         EXPECT_NE(value, QStringLiteral("ATDNNtext 1"));
         EXPECT_NE(value, QStringLiteral("ATDNNtext 2"));
@@ -239,7 +248,10 @@ TEST_F(StoreTest, StoredGapsCloseAtLoadAndNoKeyIsRemoved) {
                                           {QStringLiteral("F1"), QStringLiteral("HBUNN")},
                                           {QStringLiteral("F2"), QStringLiteral("ACDYNthird")},
                                           {QStringLiteral("F3"), QStringLiteral("ATDNNfourth")},
-                                          {QStringLiteral("F4"), QStringLiteral("ATDNNfourth")}};
+                                          {QStringLiteral("F4"), QStringLiteral("ATDNNfourth")},
+                                          {QStringLiteral("E1"), QStringLiteral("Windows-1252")},
+                                          {QStringLiteral("E2"), QStringLiteral("Windows-1252")},
+                                          {QStringLiteral("E3"), QStringLiteral("Windows-1252")}};
     EXPECT_EQ(stored(), expected);
 
     // The old "F4" is still there, but its text is already listed.
@@ -405,10 +417,7 @@ TEST_F(StoreTest, NoRegularFileInPlaceOfTheStoreIsNeitherReadNorWritten) {
         ASSERT_EQ(::lstat(QFile::encodeName(iniPath()).constData(), &before), 0);
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
-        child.setProcessEnvironment(env);
-        child.start(QStringLiteral(TARVO_STORE_CHILD), {QStringLiteral("session")});
+        startChild(child, {QStringLiteral("session")});
         ASSERT_TRUE(child.waitForFinished(15000)) << "the session hangs";
         EXPECT_EQ(child.exitCode(), 0);
         EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).toStdString(),
@@ -507,16 +516,10 @@ TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
     QString error;
     ASSERT_TRUE(settings::SaveSettings(store_samples::writerState(QStringLiteral("A")), &error));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
     QProcess a;
     QProcess b;
-    for (auto* p : {&a, &b})
-        p->setProcessEnvironment(env);
-    a.start(QStringLiteral(TARVO_STORE_CHILD),
-            {QStringLiteral("save"), QStringLiteral("A"), QStringLiteral("150")});
-    b.start(QStringLiteral(TARVO_STORE_CHILD),
-            {QStringLiteral("save"), QStringLiteral("B"), QStringLiteral("150")});
+    startChild(a, {QStringLiteral("save"), QStringLiteral("A"), QStringLiteral("150")});
+    startChild(b, {QStringLiteral("save"), QStringLiteral("B"), QStringLiteral("150")});
     ASSERT_TRUE(a.waitForStarted());
     ASSERT_TRUE(b.waitForStarted());
     // Meanwhile this process loads again and again, as a third copy starting up.
@@ -538,8 +541,7 @@ TEST_F(StoreTest, TwoCopiesSavingAtOnceLeaveWholeValues) {
 }
 
 // The encoding of each entry beside its value: a store without it reads as
-// Windows-1252 and stays without it while every entry is; once written, it
-// follows its entry through the slots.
+// Windows-1252; every save writes it with its entry, by name.
 TEST_F(StoreTest, EncodingsBesideTheHistory) {
     writeFile("[xr]\nF1=ATDNNplain\nF3=ATDYNAndr\xC3\xA9\nE3=UTF-8\nF4=ACDNNodd\nE4=KOI8-R\n");
     core::AppState state;
@@ -552,7 +554,7 @@ TEST_F(StoreTest, EncodingsBesideTheHistory) {
     QString error;
     ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     QMap<QString, QString> values = stored();
-    EXPECT_FALSE(values.contains(QStringLiteral("E1")));
+    EXPECT_EQ(values.value(QStringLiteral("E1")), QStringLiteral("Windows-1252"));
     EXPECT_EQ(values.value(QStringLiteral("E2")), QStringLiteral("UTF-8"));
     EXPECT_EQ(values.value(QStringLiteral("F2")), QStringLiteral("ATDYNAndr\u00E9"));
     // An unknown name is Windows-1252, written so over the stale value.
@@ -566,8 +568,97 @@ TEST_F(StoreTest, EncodingsBesideTheHistory) {
     EXPECT_EQ(values.value(QStringLiteral("E1")), QStringLiteral("UTF-16LE"));
     EXPECT_EQ(values.value(QStringLiteral("E2")), QStringLiteral("Windows-1252"));
 
+    // A named Windows-1252 loads as none, as a missing name does.
     core::AppState again;
     load(again);
     EXPECT_EQ(again.searchHistory[0].encoding, QStringLiteral("UTF-16LE"));
     EXPECT_EQ(again.searchHistory[1].SearchText, QStringLiteral("plain"));
+    EXPECT_EQ(again.searchHistory[1].encoding, QString());
+}
+
+// A save that waits while another copy's save lands merges its entries into
+// what that one wrote, each entry with its own encoding: no slot pairs one
+// copy's entry with the other copy's encoding.
+TEST_F(StoreTest, AnEntryAndItsEncodingComeFromOneSave) {
+    writeFile("[xr]\nBackround=1\nText=2\n");
+    // QSettings' lock file, held as a save in progress holds it.
+    QLockFile lock(iniPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.lock());
+    QProcess child;
+    startChild(child, {QStringLiteral("save"), QStringLiteral("A"), QStringLiteral("1")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Time for the child to begin its save and wait for the lock.
+    QThread::msleep(1500);
+    // The other copy's save, of entries searched in UTF-16LE.
+    QByteArray other = "[xr]\nBackround=1\nText=2\n";
+    for (int slot = 1; slot <= 10; ++slot)
+        other += QStringLiteral("E%1=UTF-16LE\nF%1=ATDNNother %1\n").arg(slot).toLatin1();
+    writeFile(other);
+    lock.unlock();
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+
+    core::AppState state;
+    load(state);
+    EXPECT_EQ(
+        store_samples::dumpState(state).toStdString(),
+        store_samples::dumpState(store_samples::writerState(QStringLiteral("A"))).toStdString());
+}
+
+// Only a file edited by hand holds a lone surrogate (QSettings reads the
+// escape "\xd800" as one). A save keeps every entry that it does not change
+// line for line, and an entry that moves to another slot reads back whole.
+TEST_F(StoreTest, LoneSurrogatesOutliveASave) {
+    const QByteArray kept[] = {
+        "F2=ATDNNhigh \\xd800 alone",
+        "F3=ABUNN\\xdc00\\x61 low first",
+        "F4=ACDYNpair \xF0\x9F\x98\x80 then half \\xd83d",
+    };
+    QByteArray content = "[xr]\nBackround=1\nF1=ATDNNfirst\n";
+    for (const QByteArray& line : kept)
+        content += line + '\n';
+    writeFile(content + "Text=2\n");
+    core::AppState state;
+    load(state);
+    EXPECT_EQ(state.searchHistory[1].SearchText,
+              QStringLiteral("high ") + QChar(0xD800) + QStringLiteral(" alone"));
+    EXPECT_EQ(state.searchHistory[2].SearchText, QChar(0xDC00) + QStringLiteral("a low first"));
+
+    // Another entry and a colour change.
+    state.searchHistory[0].CaseFlag = QStringLiteral("Y");
+    state.TextColor = 7;
+    QString error;
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
+    QFile file(iniPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray& line : kept)
+        EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+    EXPECT_TRUE(lines.contains("F1=ATDYNfirst"));
+
+    // A new search moves every entry down one slot.
+    std::move_backward(state.searchHistory.begin(), state.searchHistory.end() - 1,
+                       state.searchHistory.end());
+    state.searchHistory[0] = entry("A", "TD", "N", "N", QStringLiteral("new"));
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
+    const QString loaded = QString::fromUtf8(runChild({QStringLiteral("dump")}));
+    EXPECT_EQ(loaded.toStdString(), store_samples::dumpState(state).toStdString());
+}
+
+// QSettings parses a file's sections as it needs them, and a section whose
+// name sorts between "xr" and "xr/F1" ("[xr/A]", or "[xr/" left open) hid
+// the keys of "[xr]": the colours were replaced by their defaults and the
+// history was empty.
+TEST_F(StoreTest, ASectionBelowTheGroupHidesNoneOfItsKeys) {
+    for (const char* other : {"[xr/A]\nF1=ATDNNelsewhere\n", "[xr/\nBackround=5\n"}) {
+        SCOPED_TRACE(other);
+        writeFile(QByteArray("[xr]\nBackround=255\nText=65280\nF1=ACDYNmine\n") + other);
+        core::AppState state;
+        load(state);
+        EXPECT_EQ(state.BackgroundColor, 255);
+        EXPECT_EQ(state.TextColor, 65280);
+        EXPECT_TRUE(
+            sameEntry(state.searchHistory[0], entry("A", "CD", "Y", "N", QStringLiteral("mine"))));
+        EXPECT_TRUE(state.searchHistory[1].isEmpty());
+    }
 }
