@@ -4,6 +4,7 @@
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
 #include "platform/controls.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
@@ -662,9 +663,26 @@ void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
         details_ = new details::frmExam(state_, this, services_.printer, services_.prompts);
         details_->setAttribute(Qt::WA_DeleteOnClose);
+        details_->setByteReader([this](engine::ByteNumber offset, unsigned char* dest, int count) {
+            QString error;
+            return platform::readAt(state_.fileSession.FilePath, offset,
+                                    reinterpret_cast<char*>(dest), count, &error);
+        });
+        connect(details_, &details::frmExam::stepRequested, this, &frmMain::followDetails);
         details_->Form_Load();
     }
     details_->ShowDetails(byteNumber);
+}
+
+void frmMain::followDetails(engine::ByteNumber n) {
+    if (!details_ || !pageShown_ || core::pageIndexOfByte(n) != shownPageIndex() ||
+        n > state_.fileSession.FileSize) {
+        services_.prompts.beep();
+        return;
+    }
+    const auto layout = view::PageLayout::forFileSize(state_.fileSession.FileSize);
+    txtHex->setViewSelection(layout.charOffset(static_cast<int>(n - state_.PageStart)), 1);
+    details_->showByte(n);
 }
 
 namespace {

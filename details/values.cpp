@@ -242,6 +242,26 @@ const std::vector<QString>& valueCaptions() {
     return captions;
 }
 
+QString valueText(const ValueRow& row, bool bigEndian) {
+    return bigEndian && !row.spans ? row.bigEndian : row.littleEndian;
+}
+
+QString valueCellName(const ValueRow& row, bool bigEndian) {
+    if (row.spans)
+        return row.caption + QStringLiteral(": ") + row.littleEndian;
+    return row.caption +
+           (bigEndian ? QStringLiteral(" big-endian: ") : QStringLiteral(" little-endian: ")) +
+           valueText(row, bigEndian);
+}
+
+QString valuesAsText(const std::vector<ValueRow>& rows) {
+    QString text;
+    for (const ValueRow& row : rows)
+        text += row.caption + QLatin1Char('\t') + valueText(row, false) + QLatin1Char('\t') +
+                valueText(row, true) + QLatin1Char('\n');
+    return text;
+}
+
 std::vector<ValueRow> valuesAt(std::span<const unsigned char> bytes, int bytesInFile) {
     const Bytes b(bytes, bytesInFile);
     const auto& captions = valueCaptions();

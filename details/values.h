@@ -33,6 +33,17 @@ inline const QString kUnreadable = QStringLiteral("unreadable");
 // end reads kPastEnd, one that needs an unread byte kUnreadable.
 [[nodiscard]] std::vector<ValueRow> valuesAt(std::span<const unsigned char> bytes, int bytesInFile);
 
+// What a screen reader calls a row's cell: "Int32 little-endian: 1234", or
+// "Int8: 65" in a row that spans both orders.
+[[nodiscard]] QString valueCellName(const ValueRow& row, bool bigEndian);
+
+// One row's value as copied: the cell's own, or the row's one value.
+[[nodiscard]] QString valueText(const ValueRow& row, bool bigEndian);
+
+// All rows as copied: caption, tab, little-endian, tab, big-endian, one row
+// a line; a row whose order does not matter gives its value in both places.
+[[nodiscard]] QString valuesAsText(const std::vector<ValueRow>& rows);
+
 // The rows' captions, in order.
 [[nodiscard]] const std::vector<QString>& valueCaptions();
 
