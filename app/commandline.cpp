@@ -61,6 +61,110 @@ QString qtOptionName(const QString& argument, bool* takesValue, bool* valueAttac
 
 } // namespace
 
+QString shownOnTerminal(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    const auto hex = [&out](uint byte) {
+        out += QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else if (c < 0x20 || c == 0x7F)
+            hex(c);
+        else if (c >= 0x80 && c <= 0x9F) // C1 controls: as their UTF-8 bytes
+            hex(0xC2), hex(c);
+        else if (c >= 0xDC80 && c <= 0xDCFF) // a byte that is no part of a valid character
+            hex(c - 0xDC00);
+        else
+            out += text[i];
+    }
+    return out;
+}
+
+QString whyQtCannotStart(const QStringList& qtArguments, const WindowSystem& system) {
+    QString display = qtOptionValue(qtArguments, QStringLiteral("display"));
+    QString displaySource = QStringLiteral("-display");
+    if (display.isNull()) {
+        display = QString::fromLocal8Bit(system.display);
+        displaySource = QStringLiteral("DISPLAY");
+    }
+    // The platforms Qt will try: -platform before QT_QPA_PLATFORM before the
+    // one chosen for a Wayland session before Qt's own choice, X11. Qt tries
+    // those of a list "a;b" in turn, each named before any ":options", and
+    // takes the first that opens.
+    QString platforms = qtOptionValue(qtArguments, QStringLiteral("platform"));
+    QString source = QStringLiteral("-platform");
+    const QByteArray chosen =
+        chooseQtPlatform(system.qtQpaPlatform, system.waylandDisplay, system.display);
+    if (platforms.isNull() && !system.qtQpaPlatform.isEmpty()) {
+        platforms = QString::fromLocal8Bit(system.qtQpaPlatform);
+        source = QStringLiteral("QT_QPA_PLATFORM");
+    } else if (platforms.isNull() && !chosen.isEmpty()) {
+        platforms = QString::fromLatin1(chosen);
+        source = QStringLiteral("for WAYLAND_DISPLAY");
+    }
+    QStringList entries = platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (entries.isEmpty()) {
+        if (display.isEmpty() && system.waylandDisplay.isEmpty())
+            return QStringLiteral("tarvo: no display: TARVO is a desktop program and needs "
+                                  "DISPLAY or WAYLAND_DISPLAY set.\n");
+        entries = QStringList{QStringLiteral("xcb")};
+        source = QStringLiteral("Qt's choice");
+    }
+
+    QString reasons;
+    bool xDisplayFailed = false;
+    for (const QString& entry : entries) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0);
+        if (!system.installedPlatforms.contains(name, Qt::CaseInsensitive)) {
+            reasons += QStringLiteral("tarvo: the Qt platform '%1' (%2) is not installed.\n")
+                           .arg(shownOnTerminal(name), source);
+        } else if (name.compare(QLatin1String("xcb"), Qt::CaseInsensitive) != 0) {
+            return {}; // left to Qt
+        } else if (display.isEmpty()) {
+            reasons += QStringLiteral("tarvo: no X display: DISPLAY is not set.\n");
+            xDisplayFailed = true;
+        } else if (system.canOpenX && !system.canOpenX(display.toLocal8Bit())) {
+            reasons += QStringLiteral("tarvo: cannot open the X display '%1' (%2).\n")
+                           .arg(shownOnTerminal(display), displaySource);
+            xDisplayFailed = true;
+        } else {
+            return {};
+        }
+    }
+    if (xDisplayFailed)
+        reasons += QStringLiteral("tarvo: check that DISPLAY, or -display NAME, names a running X "
+                                  "server that lets you in.\n");
+    return reasons + qtStartAdvice(system.installedPlatforms);
+}
+
+QString qtStartAdvice(const QStringList& installedPlatforms) {
+    return QStringLiteral(
+               "tarvo: another platform can be chosen with -platform NAME; installed: %1.\n")
+        .arg(shownOnTerminal(installedPlatforms.join(QStringLiteral(", "))));
+}
+
+QString qtOptionValue(const QStringList& qtArguments, const QString& name) {
+    QString value;
+    for (qsizetype i = 0; i < qtArguments.size(); ++i) {
+        bool takesValue = false;
+        bool attached = false;
+        if (qtOptionName(qtArguments[i], &takesValue, &attached) != name || !takesValue)
+            continue;
+        if (attached)
+            value = qtArguments[i].section(QLatin1Char('='), 1);
+        else if (i + 1 < qtArguments.size())
+            value = qtArguments[++i];
+    }
+    return value;
+}
+
 bool hasQtOption(const QStringList& qtArguments, const QString& name) {
     for (const QString& argument : qtArguments) {
         bool takesValue = false;
@@ -97,7 +201,8 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         return CommandLine{CommandLine::Action::UsageError,
                            {},
                            {},
-                           QStringLiteral("tarvo: ") + what + QLatin1Char('\n') + usage,
+                           QStringLiteral("tarvo: ") + shownOnTerminal(what) + QLatin1Char('\n') +
+                               usage,
                            {}};
     };
 
@@ -113,6 +218,12 @@ CommandLine parseCommandLine(const QStringList& arguments, const QString& versio
         bool takesValue = false;
         bool attached = false;
         if (qtOptionName(argument, &takesValue, &attached).isEmpty()) {
+            // "-=x" is an option without a name: the parser would refuse it
+            // as "''", so it is named here as it was written.
+            if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-") &&
+                argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1)
+                    .startsWith(QLatin1Char('=')))
+                return usageError(QStringLiteral("Unknown option '%1'.").arg(argument));
             ours << argument;
             continue;
         }

@@ -2,9 +2,10 @@
 
 #include "app/resources.h"
 #include "app/splashwindow.h"
+#include "core/page.h"
 #include "details/frmexam.h"
+#include "engine/filenames.h"
 #include "platform/controls.h"
-#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
@@ -373,7 +374,8 @@ bool frmMain::selectPath(const QString& path) {
         return false;
     }
     const engine::ByteNumber size = checked.file->size;
-    state_.fileSession = core::FileSession{path, size, checked.file->stamp};
+    state_.fileSession =
+        core::FileSession{path, size, checked.file->stamp, std::move(checked.file->source)};
     fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
     showFileName(state_.fileSession.FilePath);
     // The blank before the digits is kept on purpose, also for an empty file (" 0").
@@ -381,7 +383,7 @@ bool frmMain::selectPath(const QString& path) {
     lblDateTime->setText(state_.fileSession.FileStamp);
     state_.PageStart = 1;
 
-    const engine::ByteNumber last = view::lastPageIndex(size);
+    const engine::ByteNumber last = core::LastPageIndex(size);
     pageScroll_ = view::PageScroll(last);
     wheelRemainder_ = 0;
     VScroll1->setEnabled(true);
@@ -521,8 +523,8 @@ void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
     if (alreadyRead)
         page.bytes = std::move(alreadyRead);
     else
-        page =
-            platform::readPage(state_.fileSession.FilePath, state_.PageStart, size, core::PageSize);
+        page = platform::readPage(*state_.fileSession.fileSource, state_.fileSession.FilePath,
+                                  state_.PageStart, size, core::PageSize);
     state_.PageBuffer.fill(0);
     if (!page.bytes) {
         // Never show the bytes of another page as this one. While no page is
@@ -569,7 +571,7 @@ void frmMain::cmdGoTo_Click() {
         return;
     }
     const engine::ByteNumber n = *outcome.target;
-    const engine::ByteNumber page = view::pageIndexOf(n);
+    const engine::ByteNumber page = core::pageIndexOfByte(n);
     if (shownPageIndex() != page)
         setPageIndex(page);
     else if (!pageShown_)
@@ -663,11 +665,6 @@ void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
         details_ = new details::frmExam(state_, this, services_.printer, services_.prompts);
         details_->setAttribute(Qt::WA_DeleteOnClose);
-        details_->setByteReader([this](engine::ByteNumber offset, unsigned char* dest, int count) {
-            QString error;
-            return platform::readAt(state_.fileSession.FilePath, offset,
-                                    reinterpret_cast<char*>(dest), count, &error);
-        });
         connect(details_, &details::frmExam::stepRequested, this, &frmMain::followDetails);
         details_->Form_Load();
     }
@@ -695,7 +692,7 @@ QString droppedFile(const QMimeData* data) {
     if (!url.isLocalFile())
         return {};
     // The name's bytes as the URL carries them, also where they are no valid UTF-8.
-    return platform::decodeFileName(
+    return engine::decodeFileName(
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 

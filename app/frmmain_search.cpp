@@ -85,7 +85,7 @@ void frmMain::RunSearch() {
 
     // The scan runs on the job's threads; this thread only shows its
     // percentages and answers the controls until the job has ended.
-    search::ScannerJob job(s, s, state_.fileSession.FilePath, state_.fileSession.FileSize);
+    search::ScannerJob job(s, s, state_.fileSession.fileSource, state_.fileSession.FileSize);
     job_ = &job;
     QEventLoop wait;
     // QProgressBar::setValue paints the bar at once. From a fast disk the

@@ -2,7 +2,8 @@
 // The 1 GiB files the search benchmarks run on, made once in the temporary
 // folder (TARVO_BENCH_DIR if set) and kept for later runs, and read through
 // once before the first measure so that every run finds them in the page cache.
-#include "platform/fileaccess.h"
+#include "engine/byte_source.h"
+#include "engine/filenames.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace benchfiles {
@@ -26,7 +28,7 @@ inline const QByteArray kTextEndByte("~");
 
 inline QString benchDir() {
     const QByteArray dir = qgetenv("TARVO_BENCH_DIR");
-    return dir.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(dir);
+    return dir.isEmpty() ? QDir::tempPath() : engine::decodeFileName(dir);
 }
 
 inline std::uint64_t xorshift(std::uint64_t& x) {
@@ -36,12 +38,21 @@ inline std::uint64_t xorshift(std::uint64_t& x) {
     return x;
 }
 
+// The file at path as the program reads the shown file.
+inline std::shared_ptr<const engine::ByteSource> fileSource(const QString& path) {
+    return std::make_shared<const engine::FileByteSource>(engine::encodeFileName(path));
+}
+
+// A reader of the file at path; null if it cannot be opened.
+inline std::unique_ptr<engine::ByteReader> openFile(const QString& path) {
+    return fileSource(path)->open(nullptr);
+}
+
 inline void warm(const QString& path) {
-    std::vector<char> buf(1 << 22);
-    platform::ReadOnlyFile rf;
-    if (rf.open(path, nullptr))
+    std::vector<unsigned char> buf(1 << 22);
+    if (const auto reader = openFile(path))
         for (std::int64_t at = 0; at < kFileSize; at += static_cast<std::int64_t>(buf.size()))
-            (void)rf.read(at, buf.data(), static_cast<std::int64_t>(buf.size()), nullptr);
+            (void)reader->read(at, buf.data(), static_cast<std::int64_t>(buf.size()), nullptr);
 }
 
 // A file of kFileSize bytes, written 8 MiB at a time by fill (given the piece

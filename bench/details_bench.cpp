@@ -7,7 +7,8 @@
 // double-click, is the baseline: quote the others as ratios to it.
 #include "core/appstate.h"
 #include "details/frmexam.h"
-#include "platform/fileaccess.h"
+#include "engine/byte_source.h"
+#include "engine/filenames.h"
 #include "tests/platform_fakes.h"
 
 #include "bench/qt_bench_main.h"
@@ -38,14 +39,12 @@ struct Window {
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(bytes);
-        state.fileSession = core::FileSession{path, bytes.size(), QString()};
+        state.fileSession = core::FileSession{
+            path, bytes.size(), QString(),
+            std::make_shared<engine::FileByteSource>(engine::encodeFileName(path))};
         state.PageStart = 161;
         std::copy(bytes.cbegin() + 160, bytes.cbegin() + 320, state.PageBuffer.begin());
         exam = std::make_unique<details::frmExam>(state, nullptr, printer, prompts);
-        exam->setByteReader([this](engine::ByteNumber offset, unsigned char* dest, int count) {
-            QString error;
-            return platform::readAt(path, offset, reinterpret_cast<char*>(dest), count, &error);
-        });
         QObject::connect(exam.get(), &details::frmExam::stepRequested, exam.get(),
                          &details::frmExam::showByte);
         exam->Form_Load();

@@ -7,7 +7,7 @@
 // byte at the caret): readPage, and the bytes handed to the view with its
 // text; the plain cases, without that, are its baseline.
 #include "core/appstate.h"
-#include "platform/fileaccess.h"
+#include "engine/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "view/byteview.h"
@@ -44,35 +44,35 @@ double residentMiB() {
 void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
                  bool withBytes = false, const QDir& folder = QDir::temp()) {
     const QString path = benchFile(name, fileSize, folder);
+    const engine::FileByteSource source(engine::encodeFileName(path));
     const engine::ByteNumber size = fileSize;
-    const engine::ByteNumber lastPage = view::lastPageIndex(size);
+    const engine::ByteNumber lastPage = core::LastPageIndex(size);
     const auto layout = view::PageLayout::forFileSize(size);
     view::ByteView view;
     view.setFont(platform::fixedsysFont());
     view.resize(425, 317);
     std::mt19937 rng(7);
     std::uniform_int_distribution<engine::ByteNumber> pick(0, lastPage);
-    std::array<char, core::PageSize> buffer{};
+    std::array<unsigned char, core::PageSize> buffer{};
     QString error;
     for (auto _ : st) {
         const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
         if (withBytes) {
-            const auto page = platform::readPage(path, pageStart, size, core::PageSize);
+            const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
             if (!page.bytes)
                 st.SkipWithError("read failed");
             std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
-            view.setViewText(
-                view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())),
-                pageStart, *page.bytes, layout);
+            view.setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
+                             layout);
             view.setViewSelection(layout.charOffset(0), 1);
             continue;
         }
         const engine::ByteNumber wanted =
             std::min<engine::ByteNumber>(core::PageSize - 1, size - pageStart) + 1;
-        if (platform::readAt(path, pageStart - 1, buffer.data(), wanted, &error) != wanted)
+        const auto reader = source.open(&error);
+        if (!reader || reader->read(pageStart - 1, buffer.data(), wanted, &error) != wanted)
             st.SkipWithError("read failed");
-        view.setViewText(
-            view::pageText(pageStart, size, reinterpret_cast<unsigned char*>(buffer.data())));
+        view.setViewText(view::pageText(pageStart, size, buffer.data()));
         view.setViewSelection(layout.charOffset(0), 1);
     }
     st.counters["resident_MiB"] = residentMiB();

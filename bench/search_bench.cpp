@@ -9,9 +9,9 @@
 // size gives the fastest search.
 #include "bench/bench_files.h"
 #include "engine/string_search.h"
-#include "platform/fileaccess.h"
 #include "search/criteria.h"
 #include "search/scanner.h"
+#include "tests/search/criteria_search.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,12 +46,11 @@ template <class Look>
 std::int64_t readPass(const QString& path, std::int64_t chunk, std::int64_t overlap, Look look) {
     static std::vector<unsigned char> buf;
     buf.resize(static_cast<std::size_t>(chunk));
-    platform::ReadOnlyFile file;
-    if (!file.open(path, nullptr))
+    const auto file = benchfiles::openFile(path);
+    if (!file)
         return -1;
     for (std::int64_t at = 0; at < kFileSize; at += chunk - overlap) {
-        const std::int64_t n = file.read(at, reinterpret_cast<char*>(buf.data()),
-                                         std::min(chunk, kFileSize - at), nullptr);
+        const std::int64_t n = file->read(at, buf.data(), std::min(chunk, kFileSize - at), nullptr);
         if (n <= 0)
             break;
         const std::int64_t hit = look(buf.data(), n);
@@ -77,13 +76,12 @@ std::int64_t preadPassThreads(const QString& path, int threads) {
     for (int t = 0; t < threads; ++t)
         readers.emplace_back([&, t] {
             std::vector<unsigned char> buf(static_cast<std::size_t>(kReadBytes));
-            platform::ReadOnlyFile file;
-            if (!file.open(path, nullptr))
+            const auto file = benchfiles::openFile(path);
+            if (!file)
                 return;
             const std::int64_t end = std::min(kFileSize, (t + 1) * share);
             for (std::int64_t at = t * share; at < end; at += kReadBytes)
-                if (file.read(at, reinterpret_cast<char*>(buf.data()),
-                              std::min(kReadBytes, end - at), nullptr) <= 0)
+                if (file->read(at, buf.data(), std::min(kReadBytes, end - at), nullptr) <= 0)
                     break;
         });
     for (auto& r : readers)
@@ -176,7 +174,8 @@ void runScan(benchmark::State& state, const Case& c, int workers) {
 
         core::SearchState s = criteria(c.pattern, c.matchCase, c.count, c.upward);
         t0 = Clock::now();
-        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, hooks);
+        const search::ScanResult r =
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks);
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
@@ -280,7 +279,8 @@ void BM_EncodingScan(benchmark::State& state, engine::TextEncoding encoding, boo
         static_cast<core::SearchCriteria&>(s) = encodedCriteria(e, matchCase);
         s.BlockStart = 1;
         const auto t0 = Clock::now();
-        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, hooks);
+        const search::ScanResult r =
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks);
         benchmark::DoNotOptimize(r);
         return seconds(t0);
     };
@@ -307,9 +307,8 @@ void BM_EncodingMemory(benchmark::State& state, engine::TextEncoding encoding, b
         return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
                                 static_cast<std::size_t>(a.size()));
     };
-    const engine::PatternSearch baseSearch = core::patternSearchFor(base, span(base.SearchPattern));
-    const engine::PatternSearch search =
-        core::patternSearchFor(encoded, span(encoded.SearchPattern));
+    const engine::PatternSearch baseSearch = patternSearchFor(base, span(base.SearchPattern));
+    const engine::PatternSearch search = patternSearchFor(encoded, span(encoded.SearchPattern));
     double encodedSeconds = 0, baseSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -387,7 +386,8 @@ void BM_CancelLatency(benchmark::State& state) {
             cancelledAt = Clock::now();
             cancel = true;
         });
-        const search::ScanResult r = search::ScanFile(s, s, path, kFileSize, hooks);
+        const search::ScanResult r =
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks);
         const auto end = Clock::now();
         canceller.join();
         if (r.end != search::ScanEnd::Cancelled) {
@@ -453,7 +453,7 @@ void BM_ColdScanAgainstCat(benchmark::State& state) {
         (void)dropCaches();
         core::SearchState s = criteria("NotInTheFile", true, false, false);
         t0 = Clock::now();
-        const search::ScanResult r = search::ScanFile(s, s, path, size, {});
+        const search::ScanResult r = search::ScanFile(s, s, benchfiles::fileSource(path), size, {});
         const double took = seconds(t0);
         scanSeconds += took;
         state.SetIterationTime(took);
@@ -480,7 +480,7 @@ void BM_CountZerosLargestSparseFile(benchmark::State& state) {
     }
     for (auto _ : state) {
         core::SearchState s = criteria(QByteArray(1, '\0'), true, true, false);
-        const search::ScanResult r = search::ScanFile(s, s, path, size, {});
+        const search::ScanResult r = search::ScanFile(s, s, benchfiles::fileSource(path), size, {});
         if (r.end != search::ScanEnd::EndOfData || s.OccurrenceCount != size - 6) {
             state.SkipWithError("wrong count");
             return;

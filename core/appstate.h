@@ -2,10 +2,12 @@
 #include "core/page.h"
 #include "core/searchhistory.h"
 #include "core/searchstate.h"
+#include "engine/byte_source.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace core {
 
@@ -14,6 +16,10 @@ struct FileSession {
     QString FilePath;
     ByteNumber FileSize = 0;
     QString FileStamp;
+    // The file at FilePath, by the name's bytes as they were encoded at the
+    // selection: the pages and the search read through it alike, each
+    // reading whatever file the name leads to at the time.
+    std::shared_ptr<const engine::ByteSource> fileSource;
 };
 
 // The open file and the page on show: all the details window reads.

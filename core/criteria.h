@@ -36,16 +36,4 @@ struct SearchCriteria {
     QByteArray searchUnitStarts;
 };
 
-// The string search of the criteria's pattern, prepared once for a run. The
-// pattern's bytes must outlive it.
-[[nodiscard]] inline engine::PatternSearch patternSearchFor(const SearchCriteria& criteria,
-                                                            engine::ByteSpan pattern) {
-    auto bytes = [](const QByteArray& a) {
-        return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
-                                static_cast<std::size_t>(a.size()));
-    };
-    return engine::PatternSearch(pattern, criteria.MatchCase, bytes(criteria.searchAlternative),
-                                 bytes(criteria.searchUnitStarts));
-}
-
 } // namespace core

@@ -297,13 +297,16 @@ void frmExam::fillValues(engine::ByteNumber n) {
             : static_cast<int>(std::min<engine::ByteNumber>(kValueBytes, size - n + 1));
     const engine::ByteNumber onPage =
         std::clamp<engine::ByteNumber>(size - pageStart + 1, 0, core::PageSize);
-    // The bytes on the page shown come from it, the others from the file.
+    // The bytes on the page shown come from it, the others from the file's source.
     std::array<unsigned char, kValueBytes> bytes{};
     int got = 0;
     for (engine::ByteNumber at = n - pageStart; got < inFile && at >= 0 && at < onPage; ++at)
         bytes[static_cast<std::size_t>(got++)] = state_.PageBuffer[static_cast<std::size_t>(at)];
-    if (got < inFile && readBytes_) {
-        const engine::ByteNumber read = readBytes_(n - 1 + got, bytes.data() + got, inFile - got);
+    if (got < inFile && state_.fileSession.fileSource) {
+        QString error;
+        const auto reader = state_.fileSession.fileSource->open(&error);
+        const engine::ByteNumber read =
+            reader ? reader->read(n - 1 + got, bytes.data() + got, inFile - got, &error) : -1;
         if (read > 0)
             got += static_cast<int>(std::min<engine::ByteNumber>(read, inFile - got));
     }

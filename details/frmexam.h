@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "details/values.h"
@@ -31,15 +30,6 @@ class frmExam : public QDialog {
   public:
     frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
             platform::Prompts& prompts);
-
-    // Reads up to `count` bytes of the shown file from the 0-based offset
-    // into dest: the number read, fewer at the file's end, or -1 when the
-    // read failed.
-    using ByteReader = std::function<engine::ByteNumber(engine::ByteNumber offset,
-                                                        unsigned char* dest, int count)>;
-    // Where the values that run past the page shown read their bytes from.
-    // Without one, such bytes are unreadable.
-    void setByteReader(ByteReader reader) { readBytes_ = std::move(reader); }
 
     // Fills the window with the group of the byte numbered in byteLabel and
     // places it at the right edge of the screen.
@@ -104,7 +94,6 @@ class frmExam : public QDialog {
     platform::Prompts& prompts_;
     QWidget* mainWindow_;
     QByteArray shownBytes_;
-    ByteReader readBytes_;
     engine::ByteNumber shownByte_ = 0;
     engine::ByteNumber groupFirst_ = 0; // the group and page that Grid1 shows
     engine::ByteNumber groupPageStart_ = 0;

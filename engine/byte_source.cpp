@@ -148,8 +148,13 @@ class MemoryReader : public ByteReader {
   public:
     explicit MemoryReader(const MemoryByteSource& source) : source_(source) {}
 
-    ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n, QString*) override {
+    ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n, QString* error) override {
         n = std::clamp<ByteNumber>(source_.size() - offset, 0, n);
+        if (n > 0 && offset + n > source_.failingFrom()) {
+            if (error)
+                *error = errnoText(EIO);
+            return -1;
+        }
         std::memset(dest, 0, static_cast<std::size_t>(n));
         for (const auto& piece : source_.pieces()) {
             const ByteNumber from = std::max(offset, piece.offset);
@@ -187,19 +192,42 @@ class MemoryReader : public ByteReader {
 } // namespace
 
 std::unique_ptr<ByteReader> FileByteSource::open(QString* error) const {
-    const QByteArray name = path_.toLocal8Bit();
+    // O_NONBLOCK: a FIFO put in the file's place must not hold the open
+    // until a writer comes; O_NOCTTY: nor may a terminal become ours.
     int fd;
     do
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(name_.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (error)
             *error = errnoText(errno);
         return nullptr;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = kNotRegularFile;
+        return nullptr;
+    }
     // Each reader reads its stripes front to back: the kernel may read ahead.
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<FileReader>(fd);
+}
+
+std::optional<QByteArray> readExactly(const ByteSource& source, ByteNumber offset, ByteNumber n,
+                                      QString* error) {
+    const std::unique_ptr<ByteReader> reader = source.open(error);
+    if (!reader)
+        return std::nullopt;
+    QByteArray bytes(static_cast<qsizetype>(n), '\0');
+    const ByteNumber got =
+        reader->read(offset, reinterpret_cast<unsigned char*>(bytes.data()), n, error);
+    if (got == n)
+        return bytes;
+    if (got >= 0 && error)
+        *error = kShorterThanExpected;
+    return std::nullopt;
 }
 
 MemoryByteSource::MemoryByteSource(ByteNumber size, std::vector<Piece> pieces)
@@ -221,6 +249,14 @@ MemoryByteSource::MemoryByteSource(const QByteArray& bytes,
     }
     if (at < size_)
         pieces_.push_back({at, bytes.mid(at)});
+}
+
+void MemoryByteSource::truncate(ByteNumber size) {
+    size_ = std::clamp<ByteNumber>(size, 0, size_);
+    while (!pieces_.empty() && pieces_.back().offset >= size_)
+        pieces_.pop_back();
+    if (!pieces_.empty() && pieceEnd(pieces_.back()) > size_)
+        pieces_.back().bytes.truncate(size_ - pieces_.back().offset);
 }
 
 std::unique_ptr<ByteReader> MemoryByteSource::open(QString*) const {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -51,14 +52,19 @@ class ByteSource {
 
 // A file, read with pread. Holes are found with lseek (SEEK_DATA and
 // SEEK_HOLE) and not read; where the file system cannot tell, every byte is
-// read.
+// read. Each open() opens the name anew, so every reader reads whatever file
+// the name leads to at that moment, and only a regular file is read: a FIFO,
+// a device or a folder put in its place is refused, without waiting.
 class FileByteSource : public ByteSource {
   public:
-    explicit FileByteSource(QString path) : path_(std::move(path)) {}
+    // name: the file's name as the system holds it (engine::encodeFileName).
+    explicit FileByteSource(QByteArray name) : name_(std::move(name)) {}
     [[nodiscard]] std::unique_ptr<ByteReader> open(QString* error) const override;
 
+    [[nodiscard]] const QByteArray& name() const { return name_; }
+
   private:
-    QString path_;
+    QByteArray name_;
 };
 
 // Bytes held in memory: pieces of data at their offsets, holes between and
@@ -83,14 +89,30 @@ class MemoryByteSource : public ByteSource {
 
     [[nodiscard]] ByteNumber size() const { return size_; }
     [[nodiscard]] const std::vector<Piece>& pieces() const { return pieces_; }
+    // Reads that reach offset fail from now on, with the reason the system
+    // gives for a bad sector; the bytes before it still read.
+    void failFrom(ByteNumber offset) { failFrom_ = offset; }
+    [[nodiscard]] ByteNumber failingFrom() const { return failFrom_; }
+    // The bytes end at size from now on, as a file cut short while it is
+    // read. Not while a reader of it reads.
+    void truncate(ByteNumber size);
 
   private:
     ByteNumber size_;
     std::vector<Piece> pieces_;
+    ByteNumber failFrom_ = kMaxByteNumber;
 };
 
 // The reason for a read that came short: the file lost bytes since its size was taken.
 inline const QString kShorterThanExpected =
     QStringLiteral("the file is shorter than when it was selected");
+// The reason for a name that leads to something else than a regular file.
+inline const QString kNotRegularFile = QStringLiteral("not a regular file");
+
+// Opens the source for this one read and reads n bytes at offset: the bytes,
+// or nothing with the reason in *error (the system's, or
+// kShorterThanExpected when the bytes end first).
+[[nodiscard]] std::optional<QByteArray> readExactly(const ByteSource& source, ByteNumber offset,
+                                                    ByteNumber n, QString* error);
 
 } // namespace engine

@@ -526,8 +526,4 @@ std::int32_t QInstrB2(std::int32_t start, ByteSpan text, ByteSpan pattern) {
     return PatternSearch(pattern, false).backward(start, text);
 }
 
-unsigned char foldCase(unsigned char b) {
-    return kCase.fold[b];
-}
-
 } // namespace engine

@@ -31,9 +31,6 @@ using ByteSpan = std::span<const unsigned char>;
 // As QInstrB, upper and lower case letters taken as equal.
 [[nodiscard]] std::int32_t QInstrB2(std::int32_t start, ByteSpan text, ByteSpan pattern);
 
-// The byte that stands for b when case is ignored (the lower-case letter of a pair).
-[[nodiscard]] unsigned char foldCase(unsigned char b);
-
 // The instruction sets the searches can use, narrowest first. The widest one
 // the processor offers is chosen once, at start-up.
 enum class SimdPath { Portable, Sse2, Avx2, Avx512 };

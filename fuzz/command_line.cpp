@@ -2,7 +2,8 @@
 // version or a usage error, exactly as a plain model of `tarvo [QT-OPTIONS]
 // [-h|--help] [-v|--version] [--] [FILE]` says; an option is never taken for
 // a file, nor a file for an option, and Qt's own options (with their values)
-// go to Qt in their order.
+// go to Qt in their order. A refused argument is shown with its control
+// characters escaped.
 #include "app/commandline.h"
 #include "fuzz/check.h"
 
@@ -89,6 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(got.action == app::CommandLine::Action::UsageError);
         FUZZ_CHECK(got.output.startsWith(u"tarvo: ") && got.output.endsWith(usage));
         FUZZ_CHECK(got.file.isEmpty());
+        // The message names what was refused, and nothing in it can act on
+        // the terminal: no control character, none of the C1 controls, no
+        // half of a surrogate pair.
+        const QString message = got.output.section(u'\n', 0, 0);
+        FUZZ_CHECK(message != u"tarvo: Unknown option ''.");
+        FUZZ_CHECK(QStringView(message).isValidUtf16());
+        for (const QChar c : message)
+            FUZZ_CHECK(c.unicode() >= 0x20 && (c.unicode() < 0x7F || c.unicode() > 0x9F));
     } else if (want.help) {
         FUZZ_CHECK(got.action == app::CommandLine::Action::Help);
         FUZZ_CHECK(got.output.startsWith(u"Usage: tarvo [options] [file]\n"));

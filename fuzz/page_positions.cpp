@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<unsigned char> bytes = in.ConsumeRemainingBytes<unsigned char>();
     std::copy_n(bytes.begin(), std::min(bytes.size(), buffer.size()), buffer.begin());
 
-    const engine::ByteNumber page = view::pageIndexOf(n);
+    const engine::ByteNumber page = core::pageIndexOfByte(n);
     const engine::ByteNumber pageStart = page * core::PageSize + 1;
     // pageStart + 159 could pass the largest byte number: compared as distances.
     const engine::ByteNumber pageEnd =
         pageStart + std::min<engine::ByteNumber>(core::PageSize - 1, fileSize - pageStart);
     FUZZ_CHECK(pageStart <= n && n <= pageEnd);
-    FUZZ_CHECK(page <= view::lastPageIndex(fileSize));
-    FUZZ_CHECK(view::lastPageIndex(fileSize) == view::pageIndexOf(fileSize));
+    FUZZ_CHECK(page <= core::LastPageIndex(fileSize));
+    FUZZ_CHECK(core::LastPageIndex(fileSize) == core::pageIndexOfByte(fileSize));
     FUZZ_CHECK(view::rangeLabel(page, fileSize) ==
                QString::number(pageStart) + u'-' + QString::number(pageEnd));
 

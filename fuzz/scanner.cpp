@@ -67,9 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         };
         hooks.workers = workers;
         hooks.stripeBlocks = stripeBlocks;
-        hooks.source = source;
         s.MatchFound = false;
-        const search::ScanResult got = search::ScanFile(s, s, QString(), fileSize, hooks);
+        const search::ScanResult got = search::ScanFile(s, s, source, fileSize, hooks);
         FUZZ_CHECK(got.error.isEmpty());
         const search::ScanEnd end = want.end == reference::RunOutcome::Found
                                         ? search::ScanEnd::Found

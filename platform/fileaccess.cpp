@@ -1,39 +1,32 @@
 #include "platform/fileaccess.h"
 
 #include "engine/byte_source.h"
+#include "engine/filenames.h"
 
-#include "platform/filenames.h"
-
+#include <QDir>
+#include <QFileInfo>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-namespace {
-
-using engine::errnoText;
-using engine::preadAll;
-
-} // namespace
-
-std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
-    if (path.isEmpty()) {
+std::optional<FileFacts> regularFileFacts(const QByteArray& name, QString* error) {
+    if (name.isEmpty()) {
         if (error)
             *error = QStringLiteral("No file name");
         return std::nullopt;
     }
     struct stat st {};
-    if (::stat(encodeFileName(path).constData(), &st) != 0) {
+    if (::stat(name.constData(), &st) != 0) {
         if (error)
-            *error = errnoText(errno);
+            *error = engine::errnoText(errno);
         return std::nullopt;
     }
     if (!S_ISREG(st.st_mode)) {
         if (error)
-            *error = QStringLiteral("not a regular file");
+            *error = engine::kNotRegularFile;
         return std::nullopt;
     }
     FileFacts facts;
@@ -42,8 +35,28 @@ std::optional<FileFacts> regularFileFacts(const QString& path, QString* error) {
     return facts;
 }
 
-QString describeIfNotRegular(const QString& path) {
-    const QByteArray name = encodeFileName(path);
+namespace {
+
+// Where the link leads, as an absolute path: its target, from the link's
+// own folder when the target is relative.
+QString linkTarget(const QByteArray& link) {
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(link.constData(), target.data(), target.size());
+    if (n <= 0)
+        return {};
+    target.truncate(n);
+    QString path = engine::decodeFileName(target);
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QFileInfo(engine::decodeFileName(link)).absolutePath() + QLatin1Char('/'));
+    path = QDir::cleanPath(path);
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+} // namespace
+
+QString describeIfNotRegular(const QByteArray& name) {
     struct stat own {};
     if (::lstat(name.constData(), &own) != 0)
         return {}; // nothing there
@@ -64,60 +77,14 @@ QString describeIfNotRegular(const QString& path) {
     };
     if (!S_ISLNK(own.st_mode))
         return kind(own.st_mode);
-    const QString linkTarget = QFile::symLinkTarget(path);
     if (!leads)
-        return QStringLiteral("a link to \"%1\", which leads to no file").arg(linkTarget);
-    return QStringLiteral("a link to \"%1\", which is %2").arg(linkTarget, kind(target.st_mode));
+        return QStringLiteral("a link to \"%1\", which leads to no file").arg(linkTarget(name));
+    return QStringLiteral("a link to \"%1\", which is %2")
+        .arg(linkTarget(name), kind(target.st_mode));
 }
 
-std::int64_t readAt(const QString& path, std::int64_t offset, char* buffer, std::int64_t length,
-                    QString* error) {
-    ReadOnlyFile file;
-    if (!file.open(path, error))
-        return -1;
-    return file.read(offset, buffer, length, error);
-}
-
-ReadOnlyFile::~ReadOnlyFile() {
-    close();
-}
-
-bool ReadOnlyFile::open(const QString& path, QString* error) {
-    close();
-    // O_NONBLOCK keeps a FIFO swapped in for the file from blocking the open.
-    const int fd =
-        ::open(encodeFileName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        if (error)
-            *error = errnoText(errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (error)
-            *error = QStringLiteral("not a regular file");
-        return false;
-    }
-    fd_ = fd;
-    return true;
-}
-
-std::int64_t ReadOnlyFile::read(std::int64_t offset, char* buffer, std::int64_t length,
-                                QString* error) {
-    if (fd_ < 0) {
-        if (error)
-            *error = QStringLiteral("File not open");
-        return -1;
-    }
-    return preadAll(fd_, offset, buffer, length, error);
-}
-
-void ReadOnlyFile::close() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+QString describeIfNotRegular(const QString& path) {
+    return describeIfNotRegular(engine::encodeFileName(path));
 }
 
 QString formatStamp(const QDateTime& when) {

@@ -1,15 +1,29 @@
 #include "platform/filechooser.h"
 
+#include "engine/filenames.h"
 #include "platform/filenames.h"
 
 #include <QAbstractFileIconProvider>
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
+#include <QLocale>
 #include <QMimeDatabase>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTreeView>
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace platform {
 
@@ -35,12 +49,293 @@ class NameOnlyIconProvider final : public QAbstractFileIconProvider {
         return mime.comment().isEmpty() ? mime.name() : mime.comment();
     }
 
+    // The type of a regular file by its name alone.
+    QString typeOfName(const QString& name) const {
+        const QMimeType mime = mimeTypes_.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+    QIcon iconOfName(const QString& name) const {
+        const QMimeType mime = mimeTypes_.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+        return QIcon::fromTheme(mime.iconName(),
+                                QIcon::fromTheme(mime.genericIconName(), icon(File)));
+    }
+
   private:
     QMimeType mimeByName(const QFileInfo& info) const {
         return mimeTypes_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
     }
     QMimeDatabase mimeTypes_;
 };
+
+// A regular file whose name is no valid UTF-8.
+struct UndecodableFile {
+    QString path;  // as engine::decodeFileName gives it: names the file
+    QString shown; // each byte that is no part of a valid character as U+FFFD
+    qint64 size = 0;
+    QDateTime modified;
+    bool operator==(const UndecodableFile&) const = default;
+};
+
+// The regular files of `folder` (visible ones only, unless `hidden`) whose
+// names are no valid UTF-8, in the order of their names. Only the folder is
+// read; the files are looked at, never opened.
+std::vector<UndecodableFile> undecodableFiles(const QString& folder, bool hidden) {
+    std::vector<UndecodableFile> files;
+    DIR* dir = ::opendir(engine::encodeFileName(folder).constData());
+    if (!dir)
+        return files;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        if (QString::fromUtf8(raw).toUtf8() == raw || (raw.startsWith('.') && !hidden))
+            continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &status, 0) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        const QString separator =
+            folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/");
+        files.push_back({folder + separator + engine::decodeFileName(raw), QString::fromUtf8(raw),
+                         static_cast<qint64>(status.st_size),
+                         QDateTime::fromSecsSinceEpoch(status.st_mtim.tv_sec)});
+    }
+    ::closedir(dir);
+    std::sort(files.begin(), files.end(),
+              [](const UndecodableFile& a, const UndecodableFile& b) { return a.path < b.path; });
+    return files;
+}
+
+// Qt lists a folder through its own file engine, which passes over every
+// name that is no valid UTF-8 (it could not name such a file again): the
+// dialog's model never holds them. This proxy, between that model and the
+// dialog's views, adds the regular files with such names at the end of the
+// folder the dialog shows, after the files Qt lists. The dialog itself knows
+// nothing of these rows, so OpenDialog below takes their choice.
+class UndecodableNamesProxy final : public QIdentityProxyModel {
+  public:
+    UndecodableNamesProxy(QFileSystemModel& files, const NameOnlyIconProvider& icons,
+                          QObject* parent)
+        : QIdentityProxyModel(parent), files_(files), icons_(icons) {
+        connect(&files_, &QFileSystemModel::rootPathChanged, this,
+                [this](const QString& path) { showFolder(path); });
+        connect(&files_, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+            if (path == folder_)
+                showFolder(path);
+        });
+    }
+
+    // The file of an added row, or null for any other index.
+    const UndecodableFile* fileAt(const QModelIndex& index) const {
+        const int at = index.row() - sourceRows();
+        if (!isAdded(index) || at < 0 || at >= static_cast<int>(added_.size()))
+            return nullptr;
+        return &added_[static_cast<std::size_t>(at)];
+    }
+
+    // Lists the files Qt leaves out of `path`, now the dialog's folder.
+    void showFolder(const QString& path) {
+        std::vector<UndecodableFile> now =
+            undecodableFiles(path, (files_.filter() & QDir::Hidden) != 0);
+        if (path == folder_ && now == added_)
+            return;
+        const QModelIndex parent = mapFromSource(folderIndex_);
+        if (!folderIndex_.isValid()) { // the folder is gone, and its rows with it
+            added_.clear();
+        } else if (!added_.empty()) {
+            beginRemoveRows(parent, sourceRows(),
+                            sourceRows() + static_cast<int>(added_.size()) - 1);
+            added_.clear();
+            endRemoveRows();
+        }
+        folder_ = path;
+        folderIndex_ = files_.index(path);
+        if (now.empty())
+            return;
+        const QModelIndex newParent = mapFromSource(folderIndex_);
+        beginInsertRows(newParent, sourceRows(), sourceRows() + static_cast<int>(now.size()) - 1);
+        added_ = std::move(now);
+        endInsertRows();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        if (isAdded(parent))
+            return 0;
+        const int rows = QIdentityProxyModel::rowCount(parent);
+        return isFolder(parent) ? rows + static_cast<int>(added_.size()) : rows;
+    }
+    bool hasChildren(const QModelIndex& parent = {}) const override {
+        return !isAdded(parent) &&
+               (QIdentityProxyModel::hasChildren(parent) || (isFolder(parent) && !added_.empty()));
+    }
+    bool canFetchMore(const QModelIndex& parent) const override {
+        return !isAdded(parent) && QIdentityProxyModel::canFetchMore(parent);
+    }
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        if (isFolder(parent) && row >= sourceRows() && row < rowCount(parent) && column >= 0 &&
+            column < columnCount(parent))
+            return createIndex(row, column, addedTag());
+        return QIdentityProxyModel::index(row, column, parent);
+    }
+    QModelIndex parent(const QModelIndex& child) const override {
+        if (isAdded(child))
+            return mapFromSource(folderIndex_);
+        return QIdentityProxyModel::parent(child);
+    }
+    QModelIndex sibling(int row, int column, const QModelIndex& index) const override {
+        return this->index(row, column, parent(index));
+    }
+    QModelIndex mapToSource(const QModelIndex& index) const override {
+        if (isAdded(index))
+            return {};
+        return QIdentityProxyModel::mapToSource(index);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (isAdded(index))
+            return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        return QIdentityProxyModel::flags(index);
+    }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
+        const UndecodableFile* file = fileAt(index);
+        if (!file)
+            return QIdentityProxyModel::data(index, role);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            switch (index.column()) {
+            case 0:
+                return file->shown;
+            case 1:
+                return QLocale::system().formattedDataSize(file->size);
+            case 2:
+                return icons_.typeOfName(file->shown);
+            case 3:
+                return QLocale::system().toString(file->modified, QLocale::ShortFormat);
+            default:
+                return {};
+            }
+        case Qt::DecorationRole:
+            return index.column() == 0 ? QVariant(icons_.iconOfName(file->shown)) : QVariant();
+        case Qt::TextAlignmentRole:
+            return index.column() == 1 ? QVariant(Qt::AlignTrailing | Qt::AlignVCenter)
+                                       : QVariant();
+        case QFileSystemModel::FileNameRole:
+            return file->shown;
+        case QFileSystemModel::FilePathRole:
+            // Not the file's own name: the dialog would look that up in its
+            // model, which takes it for the file Qt decodes it to and adds
+            // that file again under this name.
+            return QDir(folder_).filePath(file->shown);
+        default:
+            return {};
+        }
+    }
+
+  private:
+    void* addedTag() const { return const_cast<std::vector<UndecodableFile>*>(&added_); }
+    bool isAdded(const QModelIndex& index) const {
+        return index.isValid() && index.model() == this && index.internalPointer() == addedTag();
+    }
+    bool isFolder(const QModelIndex& parent) const {
+        return folderIndex_.isValid() && !isAdded(parent) &&
+               QIdentityProxyModel::mapToSource(parent) == folderIndex_;
+    }
+    int sourceRows() const { return files_.rowCount(folderIndex_); }
+
+    QFileSystemModel& files_;
+    const NameOnlyIconProvider& icons_;
+    QString folder_;
+    QPersistentModelIndex folderIndex_;
+    std::vector<UndecodableFile> added_;
+};
+
+// Qt's dialog with the rows UndecodableNamesProxy adds: choosing one of them
+// (selected and opened, a double-click, Enter) ends the dialog with that
+// file's own name, which the dialog could not give.
+class OpenDialog final : public QFileDialog {
+  public:
+    OpenDialog(QWidget* parent, const QString& title, NameOnlyIconProvider& icons)
+        : QFileDialog(parent, title) {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setIconProvider(&icons);
+        auto* files = findChild<QFileSystemModel*>();
+        proxy_ = new UndecodableNamesProxy(*files, icons, this);
+        setProxyModel(proxy_); // the dialog owns it
+        proxy_->showFolder(directory().absolutePath());
+        for (QAbstractItemView* view :
+             {static_cast<QAbstractItemView*>(findChild<QListView*>(QStringLiteral("listView"))),
+              static_cast<QAbstractItemView*>(findChild<QTreeView*>(QStringLiteral("treeView")))}) {
+            if (!view)
+                continue;
+            view->installEventFilter(this);
+            view->viewport()->installEventFilter(this);
+            views_.push_back(view);
+        }
+        if (!views_.empty())
+            connect(views_.front()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                    [this] { showChosenName(); });
+    }
+
+    // The file of an added row that was chosen, or empty.
+    const QString& chosenFile() const { return chosen_; }
+
+    void accept() override {
+        if (const UndecodableFile* file = selectedFile())
+            take(*file);
+        else
+            QFileDialog::accept();
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        for (QAbstractItemView* view : views_) {
+            if (watched == view->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                if (const UndecodableFile* file =
+                        proxy_->fileAt(view->indexAt(mouse->position().toPoint()))) {
+                    take(*file);
+                    return true;
+                }
+            }
+            if (watched == view && event->type() == QEvent::KeyPress) {
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                const UndecodableFile* file = proxy_->fileAt(view->currentIndex());
+                if ((key == Qt::Key_Return || key == Qt::Key_Enter) && file) {
+                    take(*file);
+                    return true;
+                }
+            }
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+  private:
+    void take(const UndecodableFile& file) {
+        chosen_ = file.path;
+        QDialog::accept();
+    }
+    // The added row that is the whole selection, if it is one.
+    const UndecodableFile* selectedFile() const {
+        if (views_.empty())
+            return nullptr;
+        const QModelIndexList rows = views_.front()->selectionModel()->selectedRows();
+        return rows.size() == 1 ? proxy_->fileAt(rows.constFirst()) : nullptr;
+    }
+    // The dialog puts the name of a selected file in its name field, but not
+    // for rows it does not know. Only the views select these rows, never the
+    // typing in the field, so the name is always shown; it is shown without
+    // telling the dialog, which would select the file Qt decodes it to.
+    void showChosenName() {
+        const UndecodableFile* file = selectedFile();
+        auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!file || !field)
+            return;
+        const QSignalBlocker quiet(field);
+        field->setText(file->shown);
+    }
+
+    UndecodableNamesProxy* proxy_ = nullptr;
+    std::vector<QAbstractItemView*> views_;
+    QString chosen_;
+};
+
 } // namespace
 
 QString filterDescription(const QString& filter) {
@@ -53,9 +348,7 @@ QString filterDescription(const QString& filter) {
 
 QString QtFileChooser::chooseFile(QWidget* parent, const QString& title, const QString& filter) {
     NameOnlyIconProvider icons; // outlives the dialog that uses it
-    QFileDialog dialog(parent, title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setIconProvider(&icons);
+    OpenDialog dialog(parent, title, icons);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(filterDescription(filter));
@@ -74,7 +367,11 @@ QString QtFileChooser::chooseFile(QWidget* parent, const QString& title, const Q
             if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 field->setText(fileName_);
     }
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
+        return fileName_;
+    if (!dialog.chosenFile().isEmpty())
+        fileName_ = dialog.chosenFile();
+    else if (!dialog.selectedFiles().isEmpty())
         fileName_ = recoverFileName(dialog.selectedFiles().constFirst());
     return fileName_;
 }

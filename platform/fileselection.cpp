@@ -1,5 +1,7 @@
 #include "platform/fileselection.h"
 
+#include "engine/filenames.h"
+
 #include "platform/fileaccess.h"
 #include "platform/filenames.h"
 
@@ -23,40 +25,39 @@ QString sentenceStart(QString text) {
 } // namespace
 
 FileCheck checkFileForBrowsing(const QString& path, int firstLength) {
+    // The name is encoded here once; whatever reads the file later opens these bytes.
+    const QByteArray name = engine::encodeFileName(path);
     QString error;
-    const auto facts = regularFileFacts(path, &error);
+    const auto facts = regularFileFacts(name, &error);
     if (!facts) {
-        const QString kind = describeIfNotRegular(path);
+        const QString kind = describeIfNotRegular(name);
         return {std::nullopt,
                 {},
                 kind.isEmpty() ? sentenceStart(error)
                                : QStringLiteral("Is %1, not a regular file").arg(kind)};
     }
+    auto source = std::make_shared<const engine::FileByteSource>(name);
     const engine::ByteNumber size = facts->size;
     const engine::ByteNumber wanted = std::min<engine::ByteNumber>(std::max(firstLength, 0), size);
-    QByteArray first(static_cast<qsizetype>(wanted), '\0');
-    const std::int64_t got = readAt(path, 0, first.data(), wanted, &error);
-    if (got != wanted) {
-        if (got >= 0)
-            error = kShorterThanSelected;
+    std::optional<QByteArray> first = engine::readExactly(*source, 0, wanted, &error);
+    if (!first)
         return {std::nullopt, readFailure(path, error), sentenceStart(error)};
-    }
-    return {CheckedFile{path, size, formatStamp(facts->modified), first}, {}, {}};
+    return {
+        CheckedFile{path, std::move(source), size, formatStamp(facts->modified), std::move(*first)},
+        {},
+        {}};
 }
 
-PageRead readPage(const QString& path, engine::ByteNumber pageStart, engine::ByteNumber fileSize,
-                  int pageSize) {
+PageRead readPage(const engine::ByteSource& source, const QString& path,
+                  engine::ByteNumber pageStart, engine::ByteNumber fileSize, int pageSize) {
     // fileSize - pageStart, not fileSize + 1: the sum can pass the largest byte number.
     const engine::ByteNumber wanted =
         fileSize < pageStart ? 0
                              : std::min<engine::ByteNumber>(fileSize - pageStart, pageSize - 1) + 1;
-    QByteArray bytes(static_cast<qsizetype>(wanted), '\0');
     QString error;
-    const std::int64_t got = readAt(path, pageStart - 1, bytes.data(), wanted, &error);
-    if (got == wanted)
-        return {bytes, {}};
-    if (got >= 0)
-        error = kShorterThanSelected;
+    std::optional<QByteArray> bytes = engine::readExactly(source, pageStart - 1, wanted, &error);
+    if (bytes)
+        return {std::move(bytes), {}};
     return {std::nullopt, readFailure(path, error)};
 }
 

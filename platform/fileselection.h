@@ -1,9 +1,10 @@
 #pragma once
+#include "engine/byte_source.h"
 #include "engine/bytenumber.h"
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
+#include <memory>
 #include <optional>
 
 // The rules of opening a file for browsing and of reading one of its pages,
@@ -14,6 +15,9 @@ namespace platform {
 // A file that passed every check of a selection, with its first bytes read.
 struct CheckedFile {
     QString path;
+    // The file's name as encoded once at the selection: every later read of
+    // the file (pages, the search) opens it through this source.
+    std::shared_ptr<const engine::ByteSource> source;
     engine::ByteNumber size = 0;
     QString stamp;         // the modification time, "mm/dd/yy hh:nn"
     QByteArray firstBytes; // the file's first min(size, firstLength) bytes
@@ -41,10 +45,12 @@ struct PageRead {
 };
 
 // The bytes of the page that starts at byte number pageStart (counted from 1)
-// of a file that had fileSize bytes when it was selected: pageSize bytes, or
-// fewer on the last page. A file that is gone or has shrunk since gives the
-// message instead, naming the file and the reason.
-[[nodiscard]] PageRead readPage(const QString& path, engine::ByteNumber pageStart,
-                                engine::ByteNumber fileSize, int pageSize);
+// of the file at path, read from its source, which had fileSize bytes when
+// it was selected: pageSize bytes, or fewer on the last page. A file that is
+// gone or has shrunk since gives the message instead, naming the file and
+// the reason.
+[[nodiscard]] PageRead readPage(const engine::ByteSource& source, const QString& path,
+                                engine::ByteNumber pageStart, engine::ByteNumber fileSize,
+                                int pageSize);
 
 } // namespace platform

@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
+  # libxcb: the X display is tried before Qt opens it.
+  libxcb1-dev
   fonts-dejavu-core fonts-liberation
   # The icon theme's index: without it every icon the file dialog asks for
   # (one for each file it lists) is looked for in each of the theme's

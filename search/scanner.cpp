@@ -1,14 +1,14 @@
 #include "search/scanner.h"
-#include "search/scanner_steps.h"
 
 #include <algorithm>
 
 namespace search {
 
-ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run, const QString& path,
-                    engine::ByteNumber size, const ScanHooks& hooks) {
+ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
+                    std::shared_ptr<const engine::ByteSource> source, engine::ByteNumber size,
+                    const ScanHooks& hooks) {
     engine::ScanRequest request;
-    request.source = hooks.source ? hooks.source : std::make_shared<engine::FileByteSource>(path);
+    request.source = std::move(source);
     request.size = std::max<engine::ByteNumber>(size, 0);
     request.pattern = criteria.SearchPattern;
     request.matchCase = criteria.MatchCase;
@@ -31,28 +31,6 @@ ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run, 
     run.OccurrenceCount += o.count;
     run.LastPercent = static_cast<std::int16_t>(o.lastPercent);
     return {o.end, o.error};
-}
-
-int FirstWindowStart(core::Direction direction, core::SearchRun& run, engine::ByteNumber size) {
-    return engine::firstWindowStart(direction == core::Direction::Up, run.BlockStart,
-                                    run.HitPosition, size);
-}
-
-int AdvancePosition(core::Direction direction, core::SearchRun& run, engine::ByteNumber size) {
-    return engine::advancePosition(direction == core::Direction::Up, run.BlockStart,
-                                   run.HitPosition, size);
-}
-
-void UpdateProgress(core::Direction direction, core::SearchRun& run, engine::ByteNumber size,
-                    const std::function<void(int)>& showPercent) {
-    if (size <= 0)
-        return;
-    const int shown = engine::blockPercent(run.BlockStart, size, direction == core::Direction::Up);
-    if (shown == run.LastPercent)
-        return;
-    run.LastPercent = static_cast<std::int16_t>(shown);
-    if (showPercent)
-        showPercent(shown);
 }
 
 QString endOfDataMessage(const core::SearchCriteria& criteria, const core::SearchRun& run) {

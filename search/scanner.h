@@ -33,17 +33,16 @@ struct ScanHooks {
     std::function<void(int percent)> showPercent;
     // Ends the run when set; null: only a CancelRequested set before the run counts.
     const std::atomic<bool>* cancel = nullptr;
-    int workers = 0;                                  // 0: one per hardware thread
-    engine::ByteNumber stripeBlocks = 0;              // 0: the default
-    std::shared_ptr<const engine::ByteSource> source; // null: the file at path
+    int workers = 0;                     // 0: one per hardware thread
+    engine::ByteNumber stripeBlocks = 0; // 0: the default
 };
 
-// The whole run's scan over the file at path, whose size was taken at its
-// selection, with the criteria of the search; the run's cursor and results
-// are in run.
+// The whole run's scan over the bytes of source (the shown file's, as the
+// view reads them), whose size was taken at its selection, with the criteria
+// of the search; the run's cursor and results are in run.
 [[nodiscard]] ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
-                                  const QString& path, engine::ByteNumber size,
-                                  const ScanHooks& hooks);
+                                  std::shared_ptr<const engine::ByteSource> source,
+                                  engine::ByteNumber size, const ScanHooks& hooks);
 
 // "Bottom of data reached." / "Top of data reached.", with " Count = N" in count mode.
 [[nodiscard]] QString endOfDataMessage(const core::SearchCriteria& criteria,

@@ -2,9 +2,10 @@
 
 namespace search {
 
-ScannerJob::ScannerJob(core::SearchCriteria criteria, core::SearchRun run, QString path,
-                       engine::ByteNumber size, ScanHooks hooks, QObject* parent)
-    : QObject(parent), criteria_(std::move(criteria)), run_(run), path_(std::move(path)),
+ScannerJob::ScannerJob(core::SearchCriteria criteria, core::SearchRun run,
+                       std::shared_ptr<const engine::ByteSource> source, engine::ByteNumber size,
+                       ScanHooks hooks, QObject* parent)
+    : QObject(parent), criteria_(std::move(criteria)), run_(run), source_(std::move(source)),
       size_(size), hooks_(std::move(hooks)) {
     qRegisterMetaType<ScannerJob::Outcome>();
     cancel_.store(run_.CancelRequested);
@@ -24,7 +25,7 @@ void ScannerJob::start() {
         hooks.showPercent = [this](int value) { emit percent(value); };
         Outcome o;
         o.run = run_;
-        o.result = ScanFile(criteria_, o.run, path_, size_, hooks);
+        o.result = ScanFile(criteria_, o.run, source_, size_, hooks);
         // Queued to the job's thread: the copy travels with the event.
         emit finished(o);
         outcome_ = std::move(o);

@@ -12,7 +12,7 @@
 namespace search {
 
 // One search run as a job on threads of its own: the criteria, the run's
-// cursor, the file and its size go in by value; the run's state comes back
+// cursor, the file's byte source and its size go in by value; the run's state comes back
 // by value through finished(), queued to the thread the job lives on. The
 // thread that owns the job runs no scan: it only receives the percentages
 // (each whole one once, as it changes) and the end.
@@ -24,8 +24,9 @@ class ScannerJob : public QObject {
         core::SearchRun run; // the state the scan left
     };
 
-    ScannerJob(core::SearchCriteria criteria, core::SearchRun run, QString path,
-               engine::ByteNumber size, ScanHooks hooks = {}, QObject* parent = nullptr);
+    ScannerJob(core::SearchCriteria criteria, core::SearchRun run,
+               std::shared_ptr<const engine::ByteSource> source, engine::ByteNumber size,
+               ScanHooks hooks = {}, QObject* parent = nullptr);
     // Cancels the run and waits for its threads: nothing of it outlives the job.
     ~ScannerJob() override;
     ScannerJob(const ScannerJob&) = delete;
@@ -44,7 +45,7 @@ class ScannerJob : public QObject {
   private:
     core::SearchCriteria criteria_;
     core::SearchRun run_;
-    QString path_;
+    std::shared_ptr<const engine::ByteSource> source_;
     engine::ByteNumber size_;
     ScanHooks hooks_;
     std::atomic<bool> cancel_{false};

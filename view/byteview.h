@@ -35,6 +35,8 @@ class ByteView : public QPlainTextEdit {
     void setColors(const QColor& background, const QColor& text);
     // Top-left corner of the first character cell, in viewport pixels.
     [[nodiscard]] QPointF firstCellOrigin() const;
+    // Test hook: how many times the view text was set, so a test can tell
+    // that a step drew nothing.
     [[nodiscard]] int renderCount() const { return renderCount_; }
 
     // The byte at the caret (at the start of a selection), or none where the

@@ -21,10 +21,6 @@ QChar hexDigit(unsigned v) {
 
 } // namespace
 
-engine::ByteNumber lastPageIndex(engine::ByteNumber fileSize) {
-    return core::LastPageIndex(fileSize);
-}
-
 QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize) {
     const engine::ByteNumber first = core::pageStartOf(pageIndex);
     // first - 1 + PageSize rather than first + PageSize - 1: the last page's

@@ -15,8 +15,6 @@ constexpr int kLineLength = PageLayout().lineLength(); // one line of a full row
 constexpr int kBytesPerRow = PageLayout::kBytesPerRow;
 constexpr int kRowsPerPage = PageLayout::kRowsPerPage;
 
-// The index of the page that holds the file's last byte; 0 for an empty file.
-[[nodiscard]] engine::ByteNumber lastPageIndex(engine::ByteNumber fileSize);
 // "first-last" of the page with this index, e.g. "161-320".
 [[nodiscard]] QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize);
 // The view text of the page that starts at byte number pageStart, taking its

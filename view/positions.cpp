@@ -11,10 +11,6 @@ int groupSelectionStart(engine::ByteNumber n, const PageLayout& layout) {
     return layout.groupOffset(static_cast<int>((n - 1) % core::PageSize));
 }
 
-engine::ByteNumber pageIndexOf(engine::ByteNumber n) {
-    return core::pageIndexOfByte(n);
-}
-
 std::optional<engine::ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
                                               engine::ByteNumber pageStart,
                                               engine::ByteNumber fileSize) {

@@ -11,8 +11,6 @@ namespace view {
 // Offset in the view text of the first character of byte n's group of eight.
 [[nodiscard]] int groupSelectionStart(engine::ByteNumber n,
                                       const PageLayout& layout = PageLayout());
-// The page index that holds byte n.
-[[nodiscard]] engine::ByteNumber pageIndexOf(engine::ByteNumber n);
 
 // The byte number under a pointer position over the view, or none. x and y
 // are measured from a point a quarter of a cell left of the first character

@@ -10,7 +10,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 run() { # expected-status args...
   want="$1"; shift
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tarvo" "$@" >"$out/stdout" 2>"$out/stderr"
+  run_in "$want" NOTHING= "$@"
+}
+run_in() { # expected-status VARIABLE=value args...
+  want="$1"; setting="$2"; shift 2
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$setting" "$tarvo" "$@" >"$out/stdout" 2>"$out/stderr"
   status=$?
   [ "$status" = "$want" ] || fail "tarvo $* exited $status, not $want: $(cat "$out/stderr")"
 }
@@ -35,6 +39,39 @@ grep -q 'no display' "$out/stderr" || fail "no display message: $(cat "$out/stde
 # Qt's own options are Qt's: not refused.
 run 1 -style Fusion -reverse /bin/ls
 grep -q 'no display' "$out/stderr" || fail "-style: $(cat "$out/stderr")"
+# A refused argument is named as written, its control characters escaped.
+run 2 -=x
+grep -qxF "tarvo: Unknown option '-=x'." "$out/stderr" || fail "-=x: $(cat "$out/stderr")"
+run 2 "$(printf -- '--a\033[2J\rb')"
+grep -qxF "tarvo: Unknown option 'a\\x1b[2J\\rb'." "$out/stderr" || fail "escapes: $(cat "$out/stderr")"
+! grep -q "$(printf '[\033\r]')" "$out/stderr" || fail "a control character reached the terminal"
+
+# A display or platform that cannot be opened is told in words, with status 1
+# (not an abort in Qt); --help and --version need neither.
+nowhere=:5959 # no X server answers here
+installed_line="tarvo: another platform can be chosen with -platform NAME; installed: "
+expect_no_start() { # message-line setting args...
+  line="$1"; shift
+  run_in 1 "$@"
+  grep -qxF "$line" "$out/stderr" || fail "$*: $(cat "$out/stderr")"
+  grep -qF "$installed_line" "$out/stderr" || fail "$*: no platforms named: $(cat "$out/stderr")"
+  ! grep -q Reinstall "$out/stderr" || fail "$*: Qt's own message: $(cat "$out/stderr")"
+}
+expect_no_start "tarvo: cannot open the X display '$nowhere' (DISPLAY)." DISPLAY=$nowhere /bin/ls
+expect_no_start "tarvo: cannot open the X display '$nowhere' (-display)." NOTHING= -display $nowhere
+expect_no_start "tarvo: the Qt platform 'bogus' (-platform) is not installed." NOTHING= -platform bogus
+platforms=$(grep -F "$installed_line" "$out/stderr")
+expect_no_start "tarvo: the Qt platform 'bogus' (QT_QPA_PLATFORM) is not installed." QT_QPA_PLATFORM=bogus
+run_in 0 DISPLAY=$nowhere --help
+run_in 0 QT_QPA_PLATFORM=bogus --version
+# A platform that is installed but fails on this machine fails inside Qt:
+# the full-screen one without a graphics device.
+if [ ! -e /dev/dri ] && echo "$platforms" | grep -q "[ ,]eglfs[,.]"; then
+  run 1 -platform eglfs
+  grep -q "^tarvo: Qt could not open the window system: " "$out/stderr" || fail "eglfs: $(cat "$out/stderr")"
+  grep -qF "$installed_line" "$out/stderr" || fail "eglfs: no platforms named: $(cat "$out/stderr")"
+  ! grep -q Reinstall "$out/stderr" || fail "eglfs: Qt's own message: $(cat "$out/stderr")"
+fi
 
 # A named file that cannot be shown is reported on standard error by the
 # name as given, before anything needs a display.

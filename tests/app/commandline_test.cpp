@@ -98,3 +98,100 @@ TEST(CommandLineTest, QtPlatformForTheSession) {
         EXPECT_EQ(app::chooseQtPlatform(c.qpa, c.wayland, c.display), QByteArray(c.chosen))
             << c.qpa << "|" << c.wayland << "|" << c.display;
 }
+
+TEST(CommandLineTest, RefusedArgumentsAreNamedAndShownWithoutControls) {
+    struct Case {
+        QStringList args;
+        QString message; // the first line of the output
+    };
+    const Case cases[] = {
+        {{"-=x"}, "tarvo: Unknown option '-=x'."},
+        {{"--=x", "file"}, "tarvo: Unknown option '--=x'."},
+        {{"--bo\x1b[31mgus"}, "tarvo: Unknown option 'bo\\x1b[31mgus'."},
+        {{"-a\rb\tc\nd\x7f"}, "tarvo: Unknown option 'a\\rb\\tc\\nd\\x7f'."},
+        // A C1 control as its UTF-8 bytes; a byte that is no part of a valid
+        // character (as main() hands it over) as that byte.
+        {{QStringLiteral("-a") + QChar(0x9B) + QChar(0xDCFF) + QStringLiteral("\u00e9")},
+         QStringLiteral("tarvo: Unknown option 'a\\xc2\\x9b\\xff\u00e9'.")},
+        {{"x", "-platform"}, "tarvo: Missing value after '-platform'."},
+        {{"x", "\x1b]0;title\x07"}, "tarvo: only one file can be shown at a time."},
+    };
+    for (const Case& c : cases) {
+        const app::CommandLine cl = parse(c.args);
+        EXPECT_EQ(cl.action, Action::UsageError) << c.message.toStdString();
+        EXPECT_EQ(cl.output.section(QLatin1Char('\n'), 0, 0), c.message);
+    }
+}
+
+TEST(CommandLineTest, WhyQtCannotStart) {
+    struct Case {
+        QStringList args;
+        const char* qpa;
+        const char* display;
+        const char* wayland;
+        QString firstLine; // empty: Qt may start
+    };
+    const QString noDisplay = QStringLiteral(
+        "tarvo: no display: TARVO is a desktop program and needs DISPLAY or WAYLAND_DISPLAY set.");
+    const Case cases[] = {
+        {{}, "", ":0", "", {}},
+        {{}, "", ":59", "", "tarvo: cannot open the X display ':59' (DISPLAY)."},
+        {{}, "", "", "", noDisplay},
+        {{"-display", ":59"}, "", ":0", "", "tarvo: cannot open the X display ':59' (-display)."},
+        {{"-display", ":0"}, "", "", "", {}},
+        {{"-platform", "bogus"},
+         "",
+         ":0",
+         "",
+         "tarvo: the Qt platform 'bogus' (-platform) is not installed."},
+        {{"-platform=bo\x1bgus"},
+         "",
+         ":0",
+         "",
+         "tarvo: the Qt platform 'bo\\x1bgus' (-platform) is not installed."},
+        {{"-platform", "offscreen"}, "", "", "", {}},
+        {{"--platform", "OFFSCREEN:fontconfig"}, "bogus", "", "", {}},
+        {{},
+         "bogus",
+         ":0",
+         "",
+         "tarvo: the Qt platform 'bogus' (QT_QPA_PLATFORM) is not installed."},
+        {{}, "bogus;xcb", ":0", "", {}},
+        {{},
+         "bogus;xcb",
+         ":59",
+         "",
+         "tarvo: the Qt platform 'bogus' (QT_QPA_PLATFORM) is not installed."},
+        {{}, "xcb", "", "", "tarvo: no X display: DISPLAY is not set."},
+        {{}, "", ":0", "wayland-0", {}}, // XWayland: X11
+        {{},
+         "",
+         "",
+         "wayland-0",
+         "tarvo: the Qt platform 'wayland' (for WAYLAND_DISPLAY) is not installed."},
+    };
+    const QStringList installed{"minimal", "offscreen", "xcb"};
+    for (const Case& c : cases) {
+        const QString why =
+            app::whyQtCannotStart(c.args, {c.qpa, c.display, c.wayland, installed,
+                                           [](const QByteArray& name) { return name == ":0"; }});
+        const std::string where =
+            c.args.join(' ').toStdString() + "|" + c.qpa + "|" + c.display + "|" + c.wayland;
+        EXPECT_EQ(why.section(QLatin1Char('\n'), 0, 0), c.firstLine) << where;
+        // Every message ends with a newline; but for the missing display, it
+        // names the platforms there are.
+        if (!why.isEmpty() && c.firstLine != noDisplay) {
+            EXPECT_TRUE(why.endsWith(QStringLiteral(
+                "tarvo: another platform can be chosen with -platform NAME; installed: minimal, "
+                "offscreen, xcb.\n")))
+                << why.toStdString();
+        }
+    }
+    // A display that does not answer: what to do is said too, for each platform tried.
+    const QString both = app::whyQtCannotStart(
+        {}, {"bogus;xcb", ":59", "", installed, [](const QByteArray&) { return false; }});
+    EXPECT_TRUE(both.contains(QStringLiteral("\ntarvo: cannot open the X display ':59' (DISPLAY).\n"
+                                             "tarvo: check that DISPLAY, or -display NAME, names a "
+                                             "running X server that lets you in.\n")))
+        << both.toStdString();
+}

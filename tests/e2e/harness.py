@@ -433,6 +433,24 @@ class Main:
     def focus(self):
         self.t.focus(MAIN)
 
+    def search(self, text, direction, count=None):
+        """FIND with text typed over the last one, the direction's button
+        clicked and, unless count is None, Count Occurrences set to it."""
+        t = self.t
+        self.focus()
+        t.key("alt+n")
+        criteria = t.wait_window(CRITERIA)
+        t.focus(CRITERIA)
+        t.key("ctrl+a")
+        t.type(text)
+        t.click_on(t.get(criteria, direction, role="radio button", name=direction))
+        if count is not None:
+            box = t.get(criteria, "Count Occurrences", role="check box", name="Count Occurrences")
+            if box.getState().contains(t.pyatspi.STATE_CHECKED) != count:
+                t.click_on(box)
+        t.key("alt+o")
+        t.wait_window_gone(CRITERIA)
+
     def open_details_of_first_byte(self, page_start):
         return self.open_details(page_start, page_start)
 

@@ -11,7 +11,7 @@ import os
 import tempfile
 
 import harness
-from harness import CRITERIA, DETAILS, MAIN, Failure, Main, close_splash, log, wait_for
+from harness import DETAILS, MAIN, Failure, Main, close_splash, log, wait_for
 
 LARGEST = 2 ** 63 - 1
 LAST_PAGE_START = (LARGEST - 1) // 160 * 160 + 1  # 127 bytes on the last page
@@ -117,15 +117,7 @@ def browse(t, path, screens):
 
 
 def find(t, m, direction):
-    m.focus()
-    t.key("alt+n")
-    criteria = t.wait_window(CRITERIA)
-    t.focus(CRITERIA)
-    t.key("ctrl+a")
-    t.type("NEEDLE")
-    t.click_on(t.get(criteria, direction, role="radio button", name=direction))
-    t.key("alt+o")
-    t.wait_window_gone(CRITERIA)
+    m.search("NEEDLE", direction)
     m.wait_goto(str(NEEDLE_AT))
     first = (NEEDLE_AT - 1) // 160 * 160 + 1
     m.wait_label(m.lblRange, "the range label", page_range(first))

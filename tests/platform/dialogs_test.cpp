@@ -6,17 +6,22 @@
 #include "tests/fixtures.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +43,16 @@ template <typename D> void whenShown(std::function<void(D*)> inspect) {
         if (shown)
             inspect(dialog);
     });
+}
+
+// Writes `bytes` to the file of that name, given as the bytes it is made of.
+bool writeRawName(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written =
+        ::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace
@@ -110,6 +125,79 @@ class DialogsTest : public QObject {
         QCOMPARE(shown, written);
         QCOMPARE(format, Qt::PlainText);
         // Nothing the text names was loaded.
+        QVERIFY2(watch.opened().isEmpty(), qPrintable(watch.opened().join(QLatin1String(", "))));
+    }
+
+    void theFileDialogListsAndChoosesANameThatIsNoValidUtf8_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("selected, then Open") << "open";
+        QTest::newRow("double-clicked") << "double-click";
+        QTest::newRow("Enter on it") << "enter";
+    }
+    void theFileDialogListsAndChoosesANameThatIsNoValidUtf8() {
+        QFETCH(QString, how);
+        FixtureDir dir;
+        const QString folder = dir.path(QString());
+        const QByteArray rawFolder = QFile::encodeName(folder);
+        // The file, and beside it the name Qt would decode it to.
+        QVERIFY(writeRawName(rawFolder + "/bad\xff\xfe.bin", "the named file"));
+        QVERIFY(writeRawName(rawFolder + "/bad\xef\xbf\xbd\xef\xbf\xbd.bin", "a decoy"));
+        dir.file(QStringLiteral("notes.txt"), "some notes\n");
+        const QString shown = QStringLiteral("bad\uFFFD\uFFFD.bin");
+        OpenWatch watch(folder);
+        QVERIFY(watch.watching());
+
+        QStringList listed;
+        QString field;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(folder);
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            QAbstractItemModel* model = view->model();
+            // Qt's two files are listed, and the third after them.
+            (void)QTest::qWaitFor(
+                [&] {
+                    return files->rowCount(files->index(folder)) == 2 &&
+                           model->rowCount(view->rootIndex()) == 3;
+                },
+                10000);
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+                listed << model->index(row, 0, view->rootIndex()).data().toString();
+            const QModelIndex third = model->index(2, 0, view->rootIndex());
+            const QPoint at = view->visualRect(third).center();
+            if (how == QLatin1String("double-click")) {
+                QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+                field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                if (how == QLatin1String("enter")) {
+                    QTest::keyClick(view, Qt::Key_Return);
+                } else {
+                    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Open), Qt::LeftButton);
+                }
+            }
+            if (dialog->isVisible())
+                dialog->reject(); // the choice did not end the dialog
+        });
+        platform::QtFileChooser chooser;
+        const QString chosen =
+            chooser.chooseFile(nullptr, QStringLiteral("Select File For TARVO Session"),
+                               QStringLiteral("All Files  (*.*) | *.*"));
+        // Qt cannot remove the file its folder listing passes over.
+        QCOMPARE(::unlink((rawFolder + "/bad\xff\xfe.bin").constData()), 0);
+        // Qt's own rows in Qt's order, which it may not have sorted yet; the
+        // added one after them.
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed.last(), shown);
+        QCOMPARE(QSet<QString>(listed.begin(), listed.end() - 1),
+                 (QSet<QString>{QStringLiteral("notes.txt"), shown}));
+        if (how != QLatin1String("double-click"))
+            QCOMPARE(field, shown);
+        // The name of the file itself, each byte that is no part of a
+        // character as U+DC80..U+DCFF, not the decoy's.
+        QCOMPARE(chosen, folder + QStringLiteral("/bad") + QChar(0xDCFF) + QChar(0xDCFE) +
+                             QStringLiteral(".bin"));
         QVERIFY2(watch.opened().isEmpty(), qPrintable(watch.opened().join(QLatin1String(", "))));
     }
 

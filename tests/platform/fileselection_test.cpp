@@ -1,4 +1,5 @@
 // The checks of a file selection and the page read, without a window.
+#include "engine/filenames.h"
 #include "platform/filenames.h"
 #include "platform/fileselection.h"
 #include "tests/fixtures.h"
@@ -9,6 +10,16 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// A page of the file at path, read as the window reads one.
+platform::PageRead readPage(const QString& path, std::int64_t pageStart, std::int64_t fileSize) {
+    return platform::readPage(engine::FileByteSource(engine::encodeFileName(path)), path, pageStart,
+                              fileSize, 160);
+}
+
+} // namespace
 
 TEST(FileSelectionTest, AFileThatPassesComesWithItsFirstBytes) {
     FixtureDir dir;
@@ -92,7 +103,7 @@ TEST(FileSelectionTest, TheLargestSparseFileReadsAtBothEnds) {
     for (const Case& c : {Case{lastPage, QByteArray(123, '\0') + "END!"},
                           Case{lastPage - 160, QByteArray(160, '\0')},
                           Case{std::int64_t{1} << 62, QByteArray(160, '\0')}}) {
-        const auto page = platform::readPage(path, c.pageStart, kLargest, 160);
+        const auto page = readPage(path, c.pageStart, kLargest);
         ASSERT_TRUE(page.bytes.has_value()) << c.pageStart << page.message.toStdString();
         EXPECT_EQ(*page.bytes, c.bytes) << c.pageStart;
     }
@@ -101,23 +112,64 @@ TEST(FileSelectionTest, TheLargestSparseFileReadsAtBothEnds) {
 TEST(FileSelectionTest, PagesAreReadWholeOrReportedWithTheFileAndTheReason) {
     FixtureDir dir;
     const QString path = dir.file(QStringLiteral("p"), countingBytes(350));
-    const auto last = platform::readPage(path, 321, 350, 160);
+    const auto last = readPage(path, 321, 350);
     ASSERT_TRUE(last.bytes.has_value());
     EXPECT_EQ(*last.bytes, countingBytes(350).mid(320));
-    EXPECT_EQ(platform::readPage(path, 161, 350, 160).bytes, countingBytes(350).mid(160, 160));
+    EXPECT_EQ(readPage(path, 161, 350).bytes, countingBytes(350).mid(160, 160));
 
     // Shrunk since the selection, and gone.
     dir.file(QStringLiteral("p"), countingBytes(200));
-    const auto shrunk = platform::readPage(path, 161, 350, 160);
+    const auto shrunk = readPage(path, 161, 350);
     EXPECT_FALSE(shrunk.bytes.has_value());
     EXPECT_EQ(shrunk.message, QStringLiteral("The file \"%1\" could not be read: the file is "
                                              "shorter than when it was selected.")
                                   .arg(path));
     QFile::remove(path);
-    const auto gone = platform::readPage(path, 1, 350, 160);
+    const auto gone = readPage(path, 1, 350);
     EXPECT_FALSE(gone.bytes.has_value());
     EXPECT_TRUE(
         gone.message.startsWith(QStringLiteral("The file \"%1\" could not be read: ").arg(path)));
+}
+
+// A name that is no valid UTF-8, beside the name Qt's own decoding would
+// make of it: the selection and every page read through its source read the
+// named file, and a FIFO or a link to a device put in its place is refused
+// without waiting.
+TEST(FileSelectionTest, TheSelectedNameIsReadByItsOwnBytes) {
+    FixtureDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path(QString()));
+    const QByteArray named = folder + "/bad\xff\xfe.bin";
+    const QByteArray decoy = folder + "/bad\xef\xbf\xbd\xef\xbf\xbd.bin";
+    const auto write = [](const QByteArray& name, const QByteArray& bytes) {
+        QFile f(QFile::decodeName(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(decoy, QByteArray(400, 'D'));
+    ASSERT_EQ(QFile::decodeName(named), QFile::decodeName(decoy)); // Qt reads the two alike
+    std::FILE* f = std::fopen(named.constData(), "w");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(countingBytes(350).constData(), 1, 350, f), 350u);
+    std::fclose(f);
+
+    const QString path = engine::decodeFileName(named);
+    const auto check = platform::checkFileForBrowsing(path, 160);
+    ASSERT_TRUE(check.file.has_value()) << check.reason.toStdString();
+    EXPECT_EQ(check.file->size, 350);
+    EXPECT_EQ(check.file->firstBytes, countingBytes(160));
+    const engine::ByteSource& source = *check.file->source;
+    EXPECT_EQ(platform::readPage(source, path, 321, 350, 160).bytes, countingBytes(350).mid(320));
+
+    const QString notRegular =
+        QStringLiteral("The file \"%1\" could not be read: not a regular file.")
+            .arg(platform::shownInOrder(path));
+    ASSERT_EQ(::unlink(named.constData()), 0);
+    ASSERT_EQ(::mkfifo(named.constData(), 0600), 0);
+    EXPECT_EQ(platform::readPage(source, path, 1, 350, 160).message, notRegular);
+    ASSERT_EQ(::unlink(named.constData()), 0);
+    ASSERT_EQ(::symlink("/dev/zero", named.constData()), 0);
+    EXPECT_EQ(platform::readPage(source, path, 1, 350, 160).message, notRegular);
+    ::unlink(named.constData()); // a name Qt could not remove with the folder
 }
 
 TEST(FileNamesTest, OutsideTextIsShownInItsRealOrder) {
@@ -131,32 +183,11 @@ TEST(FileNamesTest, OutsideTextIsShownInItsRealOrder) {
     EXPECT_EQ(platform::shownInOrder(QStringLiteral("\u05D0\u05D1.bin")),
               QStringLiteral("\u2068\u05D0\u05D1.bin\u2069"));
     // Messages name such a file in its real order.
-    EXPECT_TRUE(platform::readPage(QStringLiteral("/nonexistent/a\u202Egnp.exe"), 1, 10, 160)
+    EXPECT_TRUE(readPage(QStringLiteral("/nonexistent/a\u202Egnp.exe"), 1, 10)
                     .message.contains(QStringLiteral("a<U+202E>gnp.exe")));
 }
 
-TEST(FileNamesTest, NamesThatAreNoValidUtf8KeepTheirBytes) {
-    const QByteArray names[] = {
-        "plain.bin",
-        "caf\xc3\xa9",
-        "bad\xff\xfe.bin",
-        "\xc3",
-        "\xed\xa0\x80 surrogate",
-        "\xf0\x9f\x98\x80 four",
-        "\xc0\xaf overlong",
-        "\xf4\x90\x80\x80 too high",
-    };
-    for (const QByteArray& name : names) {
-        const QString decoded = platform::decodeFileName(name);
-        EXPECT_EQ(platform::encodeFileName(decoded), name) << name.toHex().constData();
-        if (QString::fromUtf8(name).toUtf8() == name)
-            EXPECT_EQ(decoded, QString::fromUtf8(name)); // valid names read as always
-        else
-            EXPECT_FALSE(decoded.contains(QChar::ReplacementCharacter));
-    }
-    // Two invalid names that Qt would read alike stay apart.
-    EXPECT_NE(platform::decodeFileName("a\xff"), platform::decodeFileName("a\xfe"));
-
+TEST(FileNamesTest, ANameAsQtsDialogReadsItLeadsBackToItsFile) {
     // A name as Qt's own dialog reads it (U+FFFD) leads back to its file.
     FixtureDir dir;
     const QByteArray folder = QFile::encodeName(dir.path(QString()));
@@ -165,7 +196,8 @@ TEST(FileNamesTest, NamesThatAreNoValidUtf8KeepTheirBytes) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     const QString lossy = QFile::decodeName(bad);
-    EXPECT_EQ(platform::encodeFileName(platform::recoverFileName(lossy)), bad);
+    EXPECT_EQ(engine::encodeFileName(platform::recoverFileName(lossy)), bad);
+    ::unlink(bad.constData()); // a name Qt could not remove with the folder
     EXPECT_EQ(platform::recoverFileName(dir.path(QStringLiteral("x"))),
               dir.path(QStringLiteral("x")));
 }

@@ -1,6 +1,7 @@
 // The search criteria: the stored codes of the history, and what the check
 // of the dialog's input makes of it.
 #include "search/criteria.h"
+#include "tests/search/criteria_search.h"
 
 #include <gtest/gtest.h>
 
@@ -186,8 +187,7 @@ TEST(Criteria, TextInEachEncoding) {
             return engine::ByteSpan(reinterpret_cast<const unsigned char*>(a.constData()),
                                     static_cast<std::size_t>(a.size()));
         };
-        EXPECT_EQ(core::patternSearchFor(got, bytes(got.SearchPattern)).forward(1, bytes(file)),
-                  c.found);
+        EXPECT_EQ(patternSearchFor(got, bytes(got.SearchPattern)).forward(1, bytes(file)), c.found);
     }
     // A hex search ignores the encoding.
     search::CriteriaInput hex{QStringLiteral("c3a9"), Mode::Hex, search::DirectionChoice::TopDown,

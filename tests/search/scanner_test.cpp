@@ -1,22 +1,25 @@
 // The block scanner against the plain reference run, on every vector path.
 #include "search/scanner.h"
-#include "search/scanner_steps.h"
 #include "search/scannerjob.h"
 
-#include "platform/fileaccess.h"
+#include "engine/filenames.h"
 #include "tests/fixtures.h"
 #include "tests/search/reference_run.h"
+#include "tests/search/scanner_steps.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <random>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -74,6 +77,11 @@ std::shared_ptr<const engine::ByteSource> sourceOf(const ScanSetup& setup, const
     }
 }
 
+// The file at path, as the window hands it to a search.
+std::shared_ptr<const engine::ByteSource> fileSource(const QString& path) {
+    return std::make_shared<engine::FileByteSource>(engine::encodeFileName(path));
+}
+
 // Reads from another source and calls a hook on the reading thread before
 // each read, with the read's offset. Several threads may call it at once.
 class HookedSource : public engine::ByteSource {
@@ -122,9 +130,8 @@ Recorded scan(core::SearchState& s, const QString& path, engine::ByteNumber size
     };
     hooks.workers = setup.workers;
     hooks.stripeBlocks = setup.stripeBlocks;
-    hooks.source = std::move(source);
     hooks.cancel = cancel;
-    r.result = search::ScanFile(s, s, path, size, hooks);
+    r.result = search::ScanFile(s, s, source ? std::move(source) : fileSource(path), size, hooks);
     return r;
 }
 
@@ -406,10 +413,10 @@ TEST(Scanner, FindNextGoesOnFromTheMatch) {
         core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.HitPosition = c.hit;
         core::SearchState first = s;
-        EXPECT_EQ(search::AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
+        EXPECT_EQ(AdvancePosition(s.SearchDirection, s, c.size), c.windowStart)
             << c.direction << c.hit;
         EXPECT_EQ(s.BlockStart, c.nextBlock) << c.direction << c.hit;
-        EXPECT_EQ(search::FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
+        EXPECT_EQ(FirstWindowStart(first.SearchDirection, first, c.size), c.windowStart)
             << c.direction << c.hit;
         EXPECT_EQ(first.BlockStart, c.nextBlock);
     }
@@ -427,7 +434,7 @@ TEST(Scanner, FirstWindowOfANewSearch) {
     };
     for (const Case& c : cases) {
         core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
-        EXPECT_EQ(search::FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
+        EXPECT_EQ(FirstWindowStart(s.SearchDirection, s, c.size), c.windowStart)
             << c.direction << c.blockStart;
         EXPECT_EQ(s.BlockStart, c.blockStart);
     }
@@ -456,11 +463,11 @@ TEST(Scanner, ProgressAndMessages) {
         core::SearchState s = criteria(c.direction, "x", true, false, c.blockStart);
         s.LastPercent = -1;
         int shown = -1;
-        search::UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, c.percent) << c.direction << c.blockStart;
         EXPECT_EQ(s.LastPercent, c.percent);
         shown = -1;
-        search::UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
+        UpdateProgress(s.SearchDirection, s, c.size, [&](int p) { shown = p; });
         EXPECT_EQ(shown, -1) << "shown again without a change";
     }
 
@@ -516,8 +523,8 @@ TEST(Scanner, CancelPartWayLeavesASequentialState) {
                 s.BlockStart = kSize - 160 + 1;
             const core::SearchState before = s;
             std::atomic<bool> cancel{false};
-            const auto gated = std::make_shared<HookedSource>(
-                std::make_shared<engine::FileByteSource>(path), [&](ByteNumber offset) {
+            const auto gated =
+                std::make_shared<HookedSource>(fileSource(path), [&](ByteNumber offset) {
                     const bool farHalf =
                         direction == 'D' ? offset >= kSize / 2 : offset < kSize / 2;
                     // Bounded, so that a cancel that never comes fails the test below.
@@ -650,10 +657,50 @@ TEST(Scanner, FileShrinkingDuringTheRun) {
                 EXPECT_EQ(s.HitPosition, c.needleAt);
             } else {
                 EXPECT_FALSE(s.MatchFound);
-                EXPECT_EQ(got.result.error, platform::kShorterThanSelected);
+                EXPECT_EQ(got.result.error, engine::kShorterThanExpected);
                 EXPECT_LE(s.BlockStart, direction == 'U' ? 1'999'841 : c.truncateTo + 1);
             }
         }
+    }
+}
+
+// The shown file replaced after its selection by a FIFO or by a link to a
+// device: the search refuses what the name now leads to as the view does,
+// without waiting in the open for a writer, and reads nothing from it.
+TEST(Scanner, ANameThatNoLongerLeadsToARegularFileIsRefused) {
+    FixtureDir dir;
+    const QString path = dir.file("shown.bin", QByteArray(5000, '\0'));
+    const QByteArray name = engine::encodeFileName(path);
+    const auto source = fileSource(path); // as the selection made it
+    const struct {
+        const char* what;
+        std::function<int()> replace;
+    } cases[] = {
+        {"FIFO", [&] { return ::mkfifo(name.constData(), 0600); }},
+        {"link to /dev/zero", [&] { return ::symlink("/dev/zero", name.constData()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::unlink(name.constData()), 0);
+        ASSERT_EQ(c.replace(), 0);
+        // Count of hex 00.
+        core::SearchState s = runState(criteria('D', QByteArray(1, '\0'), true, true, 1));
+        auto run =
+            std::async(std::launch::async, [&] { return scan(s, path, 5000, kOneWorker, source); });
+        bool waited = false;
+        while (run.wait_for(std::chrono::seconds(waited ? 0 : 10)) != std::future_status::ready) {
+            // An open that waits for a writer: give it one, so that the run ends.
+            waited = true;
+            const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_FALSE(waited) << "the search's open waited for a writer";
+        const Recorded got = run.get();
+        EXPECT_EQ(got.result.end, search::ScanEnd::ReadFailed);
+        EXPECT_EQ(got.result.error, engine::kNotRegularFile);
+        EXPECT_EQ(s.OccurrenceCount, 0);
     }
 }
 
@@ -733,7 +780,7 @@ TEST(Scanner, SparseFileOnTmpfs) {
         EXPECT_TRUE(f.resize(size));
         EXPECT_TRUE(f.seek(at));
         EXPECT_EQ(f.write(bytes), bytes.size());
-        return std::make_shared<engine::FileByteSource>(path);
+        return fileSource(path);
     });
 }
 
@@ -748,13 +795,13 @@ TEST(Scanner, JobScansOnBatchThreads) {
     hooks.stripeBlocks = 4;
     std::mutex mutex;
     std::vector<int> policies;
-    hooks.source = std::make_shared<HookedSource>(std::make_shared<engine::MemoryByteSource>(file),
-                                                  [&](ByteNumber) {
-                                                      std::lock_guard lock(mutex);
-                                                      policies.push_back(sched_getscheduler(0));
-                                                  });
+    const auto source = std::make_shared<HookedSource>(
+        std::make_shared<engine::MemoryByteSource>(file), [&](ByteNumber) {
+            std::lock_guard lock(mutex);
+            policies.push_back(sched_getscheduler(0));
+        });
     const int ownPolicy = sched_getscheduler(0);
-    search::ScannerJob job(s, s, QString(), file.size(), hooks);
+    search::ScannerJob job(s, s, source, file.size(), hooks);
     job.start();
     const search::ScannerJob::Outcome outcome = job.wait();
 

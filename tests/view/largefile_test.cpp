@@ -1,5 +1,6 @@
 // Files past 32 bits: the layout, the page text, the go-to, the pointer and
 // the scroll bar's positions at the sizes where a narrower number would break.
+#include "core/page.h"
 #include "engine/bytechars.h"
 #include "view/pagescroll.h"
 #include "view/pagetext.h"
@@ -50,7 +51,7 @@ TEST(LargeFiles, TheLastPageAtEverySize) {
         SCOPED_TRACE(c.size);
         const auto layout = view::PageLayout::forFileSize(c.size);
         EXPECT_EQ(layout.headingDigits(), c.digits);
-        const engine::ByteNumber last = view::lastPageIndex(c.size);
+        const engine::ByteNumber last = core::LastPageIndex(c.size);
         EXPECT_EQ(last, (c.size - 1) / 160);
         const engine::ByteNumber first = last * 160 + 1;
         EXPECT_EQ(view::rangeLabel(last, c.size),
@@ -71,7 +72,7 @@ TEST(LargeFiles, TheLastPageAtEverySize) {
         const QString sizeLabel = QLatin1Char(' ') + QString::number(c.size);
         const auto bot = view::resolveGoTo(QStringLiteral("BOT"), sizeLabel, c.size);
         ASSERT_EQ(bot.target, c.size);
-        EXPECT_EQ(view::pageIndexOf(c.size), last);
+        EXPECT_EQ(core::pageIndexOfByte(c.size), last);
         EXPECT_EQ(view::groupSelectionStart(c.size, layout),
                   layout.charOffset(static_cast<int>((c.size - 1) % 160 / 8 * 8)));
         EXPECT_EQ(view::resolveGoTo(QStringLiteral("MID"), sizeLabel, c.size).target, c.size / 2);

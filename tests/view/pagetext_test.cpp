@@ -1,3 +1,4 @@
+#include "core/page.h"
 #include "engine/bytechars.h"
 #include "view/pagetext.h"
 
@@ -150,5 +151,5 @@ TEST(PageText, LastPageIndex) {
                                                             {5242880, 32767},
                                                             {5242881, 32768},
                                                             {2147483647, 13421772}})
-        EXPECT_EQ(view::lastPageIndex(size), last) << size;
+        EXPECT_EQ(core::LastPageIndex(size), last) << size;
 }

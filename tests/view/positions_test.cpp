@@ -1,4 +1,5 @@
 // Go-to and pointer mapping: byte numbers to places in the view and back.
+#include "core/page.h"
 #include "view/positions.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(GoTo, EntriesKeywordsAndTheirGroups) {
         EXPECT_EQ(out.entry, QString::fromLatin1(c.entryAfter));
         EXPECT_EQ(out.target, c.target);
         if (c.target) {
-            EXPECT_EQ(view::pageIndexOf(*c.target), c.page);
+            EXPECT_EQ(core::pageIndexOfByte(*c.target), c.page);
             EXPECT_EQ(view::groupSelectionStart(*c.target), c.selectionStart);
         }
     }
@@ -68,7 +69,7 @@ TEST(GoTo, EveryByteOfAPageSelectsTheFirstCharacterOfItsGroup) {
         const int row = k / 32;
         const int group = (k % 32) / 8;
         EXPECT_EQ(view::groupSelectionStart(161 + k), 164 * row + groupStarts[group]) << k;
-        EXPECT_EQ(view::pageIndexOf(161 + k), 1) << k;
+        EXPECT_EQ(core::pageIndexOfByte(161 + k), 1) << k;
     }
 }
 
