@@ -665,9 +665,21 @@ void frmMain::ShowDetails(const QString& byteNumber) {
     if (!details_) {
         details_ = new details::frmExam(state_, this, services_.printer, services_.prompts);
         details_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(details_, &details::frmExam::stepRequested, this, &frmMain::followDetails);
         details_->Form_Load();
     }
     details_->ShowDetails(byteNumber);
+}
+
+void frmMain::followDetails(engine::ByteNumber n) {
+    if (!details_ || !pageShown_ || core::pageIndexOfByte(n) != shownPageIndex() ||
+        n > state_.fileSession.FileSize) {
+        services_.prompts.beep();
+        return;
+    }
+    const auto layout = view::PageLayout::forFileSize(state_.fileSession.FileSize);
+    txtHex->setViewSelection(layout.charOffset(static_cast<int>(n - state_.PageStart)), 1);
+    details_->showByte(n);
 }
 
 namespace {

@@ -140,6 +140,9 @@ class frmMain : public QWidget {
     bool selectGivenFile(const QString& path);
     [[nodiscard]] bool takesDrops() const;
     void openDetailsOf(const QString& byteNumber);
+    // A step of the details window to byte n: the view selects it and the
+    // window shows it, while the page it lies on is on screen.
+    void followDetails(engine::ByteNumber n);
 
     core::AppState& state_;
     Services& services_;

@@ -5,13 +5,17 @@
 #include "platform/controls.h"
 #include "platform/fonts.h"
 #include "platform/printing.h"
+#include "platform/prompts.h"
 #include "platform/twips.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
+#include <array>
 
 namespace details {
 
@@ -20,6 +24,14 @@ namespace {
 const QStringList kRowCaptions = {QStringLiteral("Byte#=>"), QStringLiteral("Ascii=>"),
                                   QStringLiteral("Hex=>"),   QStringLiteral("Dec=>"),
                                   QStringLiteral("Oct=>"),   QStringLiteral("Bin=>")};
+
+// The values table: below the buttons, as wide as the group grid or wider,
+// with a margin below it as above the group grid.
+constexpr int kValuesLeft = 240;
+constexpr int kValuesTop = 2265;
+constexpr int kValuesMinWidth = 7575;
+constexpr int kRightMargin = 300;
+constexpr int kBottomMargin = 180;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect twips) {
     return platform::button(parent, name, caption, twips, platform::fixedsysFont());
@@ -53,6 +65,29 @@ QFont detailsFont(Grid* grid) {
     });
 }
 
+// The pixels of a value column: the longest forms of each value, written
+// with each digit or hex digit of the face, and the words a value may be.
+int valueColumnPixels(const QFontMetrics& fm) {
+    int widest = 0;
+    const auto measure = [&](const QString& form, const QString& chars) {
+        for (const QChar c : chars) {
+            QString text = form;
+            widest = std::max(widest, columnPixels(fm, text.replace(QLatin1Char('x'), c)));
+        }
+    };
+    const QString digits = QStringLiteral("0123456789");
+    measure(QStringLiteral("{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}"),
+            digits + QStringLiteral("ABCDEF"));
+    measure(QStringLiteral("xxxxx-xx-xx xx:xx:xx.xxxxxxx UTC"), digits);
+    measure(QStringLiteral("-x.xxxxxxxxxxxxxxxxe-xxx"), digits);
+    measure(QStringLiteral("-xxxxxxxxxxxxxxxxxxxxxx"), digits);
+    for (const QString& text : {QStringLiteral("\u6F22\u6F22 U+10FFFF"),
+                                QStringLiteral("out of range"), QStringLiteral("unreadable"),
+                                QStringLiteral("incomplete"), QStringLiteral("Little-endian")})
+        widest = std::max(widest, columnPixels(fm, text));
+    return widest;
+}
+
 } // namespace
 
 frmExam::frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::PrintService& printer,
@@ -84,7 +119,13 @@ frmExam::frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::Pri
     lblSize->move(platform::twipsToPixels(960), platform::twipsToPixels(180));
     lblSize->hide();
 
-    platform::setTabChain({cmdExit, Grid1, cmdPrint});
+    buildValuesTable();
+    platform::setTabChain({cmdExit, Grid1, Grid2, cmdPrint});
+    // The stepping keys work wherever the focus is but in the values table,
+    // whose arrow keys move between its cells.
+    for (QWidget* control : {static_cast<QWidget*>(cmdExit), static_cast<QWidget*>(cmdPrint),
+                             static_cast<QWidget*>(Grid1)})
+        control->installEventFilter(this);
 
     connect(cmdExit, &QPushButton::clicked, this, &frmExam::cmdExit_Click);
     connect(cmdPrint, &QPushButton::clicked, this, &frmExam::cmdPrint_Click);
@@ -93,6 +134,85 @@ frmExam::frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::Pri
         platform::addCopyActions(this, Qt::WindowShortcut, [this] { return shownBytes_; });
     actCopyHex = copy.hex;
     actCopyText = copy.text;
+    fitToLongNumbers(false);
+}
+
+void frmExam::buildValuesTable() {
+    lblValues = new QLabel(this);
+    lblValues->setObjectName(QStringLiteral("lblValues"));
+    lblValues->setTextFormat(Qt::PlainText);
+    lblValues->setGeometry(platform::twipsRect(kValuesLeft, 1800, 4920, 375));
+
+    Grid2 = new Grid(this);
+    Grid2->setObjectName(QStringLiteral("Grid2"));
+    Grid2->setAccessibleName(QStringLiteral("Values"));
+    Grid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    values_ = valuesAt({}, 0); // the rows' captions and spans, nothing read yet
+    const int rows = static_cast<int>(values_.size()) + 1;
+    Grid2->setRows(rows);
+    Grid2->setCols(3);
+    Grid2->setFixedRows(1);
+    Grid2->setFixedCols(1);
+    Grid2->setFixedAlignment(0, Qt::AlignLeft);
+    Grid2->setTextAt(0, 1, QStringLiteral("Little-endian"));
+    Grid2->setTextAt(0, 2, QStringLiteral("Big-endian"));
+    for (int col : {1, 2}) {
+        Grid2->setFixedAlignment(col, Qt::AlignCenter);
+        Grid2->setColAlignment(col, Qt::AlignLeft);
+    }
+    for (int row = 1; row < rows; ++row) {
+        const ValueRow& value = values_[static_cast<std::size_t>(row - 1)];
+        Grid2->setTextAt(row, 0, value.caption);
+        if (value.spans)
+            Grid2->setSpan(row, 1, 1, 2);
+    }
+    values_.clear();
+
+    // Columns wide enough for any value, so that stepping never moves them;
+    // the value columns share what the group grid's width leaves.
+    const QFontMetrics fm = Grid2->fontMetrics();
+    int captions = 0;
+    for (const QString& caption : valueCaptions())
+        captions = std::max(captions, columnPixels(fm, caption));
+    const int value = valueColumnPixels(fm);
+    const int frame = 2 * Grid2->frameWidth();
+    const int width =
+        std::max(captions + 2 * value + frame, platform::twipsToPixels(kValuesMinWidth));
+    Grid2->setColumnWidth(0, captions);
+    Grid2->setColumnWidth(1, (width - frame - captions) / 2);
+    Grid2->setColumnWidth(2, width - frame - captions - Grid2->columnWidth(1));
+    Grid2->setGeometry(platform::twipsToPixels(kValuesLeft), platform::twipsToPixels(kValuesTop),
+                       width, rows * Grid2->rowHeight(0) + frame);
+    Grid2->setCurrentCell(1, 1);
+    // The current cell is a value, never a heading.
+    connect(Grid2, &QTableWidget::currentCellChanged, this, [this](int row, int col) {
+        if (row == 0 || col == 0)
+            Grid2->setCurrentCell(std::max(row, 1), std::max(col, 1));
+    });
+    Grid2->installEventFilter(this);
+
+    actCopyValue = new QAction(QStringLiteral("Copy &Value"), Grid2);
+    actCopyValue->setObjectName(QStringLiteral("actCopyValue"));
+    actCopyAllValues = new QAction(QStringLiteral("Copy &All Values"), Grid2);
+    actCopyAllValues->setObjectName(QStringLiteral("actCopyAllValues"));
+    Grid2->addAction(actCopyValue);
+    Grid2->addAction(actCopyAllValues);
+    Grid2->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto copy = [](const QString& text) {
+        if (!text.isEmpty())
+            QGuiApplication::clipboard()->setText(text);
+    };
+    connect(actCopyValue, &QAction::triggered, this, [this, copy] { copy(currentValue()); });
+    connect(actCopyAllValues, &QAction::triggered, this,
+            [this, copy] { copy(values_.empty() ? QString() : valuesAsText(values_)); });
+}
+
+QString frmExam::currentValue() const {
+    const int row = Grid2->currentRow() - 1;
+    if (row < 0 || row >= static_cast<int>(values_.size()))
+        return {};
+    return valueText(values_[static_cast<std::size_t>(row)], Grid2->currentColumn() == 2);
 }
 
 void frmExam::Form_Load() {
@@ -125,11 +245,21 @@ void frmExam::ShowDetails(const QString& byteLabel) {
     if (!ok || parsed < 1)
         return;
     const engine::ByteNumber n = parsed;
+    atTop_ = n - state_.PageStart > 80;
+    fillGroup(n);
+    fillValues(n);
+    placeBesideMainWindow();
+}
 
+void frmExam::showByte(engine::ByteNumber n) {
+    if ((n - 1) / 8 * 8 + 1 != groupFirst_ || state_.PageStart != groupPageStart_)
+        fillGroup(n);
+    fillValues(n);
+}
+
+void frmExam::fillGroup(engine::ByteNumber n) {
     Grid1->setFixedCols(0);
     Grid1->setCols(1);
-
-    atTop_ = n - state_.PageStart > 80;
 
     shownBytes_.clear();
     const engine::ByteNumber first = (n - 1) / 8 * 8 + 1;
@@ -152,8 +282,45 @@ void frmExam::ShowDetails(const QString& byteLabel) {
         SetDetailCell(5, col, details::binNotation(v));
     }
     Grid1->setFixedCols(1);
+    groupFirst_ = first;
+    groupPageStart_ = state_.PageStart;
     fitToLongNumbers(QString::number(first).size() > 10);
-    placeBesideMainWindow();
+}
+
+void frmExam::fillValues(engine::ByteNumber n) {
+    const engine::ByteNumber size = state_.fileSession.FileSize;
+    const engine::ByteNumber pageStart = state_.PageStart;
+    // Compared as distances: n + i can pass the largest byte number.
+    const int inFile =
+        n < 1 || n > size
+            ? 0
+            : static_cast<int>(std::min<engine::ByteNumber>(kValueBytes, size - n + 1));
+    const engine::ByteNumber onPage =
+        std::clamp<engine::ByteNumber>(size - pageStart + 1, 0, core::PageSize);
+    // The bytes on the page shown come from it, the others from the file's source.
+    std::array<unsigned char, kValueBytes> bytes{};
+    int got = 0;
+    for (engine::ByteNumber at = n - pageStart; got < inFile && at >= 0 && at < onPage; ++at)
+        bytes[static_cast<std::size_t>(got++)] = state_.PageBuffer[static_cast<std::size_t>(at)];
+    if (got < inFile && state_.fileSession.fileSource) {
+        QString error;
+        const auto reader = state_.fileSession.fileSource->open(&error);
+        const engine::ByteNumber read =
+            reader ? reader->read(n - 1 + got, bytes.data() + got, inFile - got, &error) : -1;
+        if (read > 0)
+            got += static_cast<int>(std::min<engine::ByteNumber>(read, inFile - got));
+    }
+    values_ = valuesAt(std::span(bytes.data(), static_cast<std::size_t>(got)), inFile);
+    shownByte_ = n;
+
+    lblValues->setText(QStringLiteral("Values at byte %1").arg(n));
+    Grid2->setAccessibleName(lblValues->text());
+    for (int row = 1; row <= static_cast<int>(values_.size()); ++row) {
+        const ValueRow& value = values_[static_cast<std::size_t>(row - 1)];
+        Grid2->setTextAt(row, 1, value.littleEndian, valueCellName(value, false));
+        if (!value.spans)
+            Grid2->setTextAt(row, 2, value.bigEndian, valueCellName(value, true));
+    }
 }
 
 void frmExam::fitToLongNumbers(bool longNumbers) {
@@ -166,10 +333,15 @@ void frmExam::fitToLongNumbers(bool longNumbers) {
             needed += Grid1->columnWidth(col);
         extra = std::max(needed - platform::twipsToPixels(7575), 0);
     }
-    setFixedSize(platform::twipsSize(8115, 2265) + QSize(extra, 0));
     Grid1->setGeometry(platform::twipsRect(240, 180, 7575, 1515).adjusted(0, 0, extra, 0));
     cmdExit->setGeometry(platform::twipsRect(6600, 1800, 1215, 375).translated(extra, 0));
     cmdPrint->setGeometry(platform::twipsRect(5280, 1800, 1215, 375).translated(extra, 0));
+    // The window holds the values table below the designed controls.
+    const QRect values = Grid2->geometry();
+    const QSize designed = platform::twipsSize(8115, 2265) + QSize(extra, 0);
+    setFixedSize(std::max(designed.width(),
+                          values.x() + values.width() + platform::twipsToPixels(kRightMargin)),
+                 values.y() + values.height() + platform::twipsToPixels(kBottomMargin));
 }
 
 void frmExam::placeBesideMainWindow() {
@@ -180,7 +352,9 @@ void frmExam::placeBesideMainWindow() {
     const QRect outer = frameGeometry();
     const int left = screenRect.x() + screenRect.width() - outer.width();
     const int mainHeight = mainWindow_ ? mainWindow_->frameGeometry().height() : 0;
-    const int top = screenRect.y() + (atTop_ ? 0 : mainHeight - outer.height());
+    // A window taller than the main window stands at the screen's top
+    // rather than above it.
+    const int top = screenRect.y() + (atTop_ ? 0 : std::max(mainHeight - outer.height(), 0));
     placedFrame_ = outer.size();
     move(left, top);
 }
@@ -191,7 +365,62 @@ bool frmExam::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle() && event->type() == QEvent::Expose && isVisible() &&
         frameGeometry().size() != placedFrame_)
         placeBesideMainWindow();
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == Grid2 && key->matches(QKeySequence::Copy)) {
+            // Ctrl+C in the values table copies its value, not the group.
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                actCopyValue->trigger();
+            return true;
+        }
+        if (watched != Grid2 && event->type() == QEvent::KeyPress && stepKey(*key))
+            return true;
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool frmExam::stepKey(const QKeyEvent& key) {
+    if (key.modifiers() & ~Qt::KeypadModifier || shownByte_ < 1)
+        return false;
+    int step = 0;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -8;
+        break;
+    case Qt::Key_Down:
+        step = 8;
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        break;
+    default:
+        return false;
+    }
+    // Places on the page shown, from 0; the file's size less the page's
+    // start is taken as a distance, which cannot overflow.
+    const engine::ByteNumber pageStart = state_.PageStart;
+    const engine::ByteNumber lastOnPage =
+        std::min<engine::ByteNumber>(state_.fileSession.FileSize - pageStart, core::PageSize - 1);
+    const engine::ByteNumber at = shownByte_ - pageStart;
+    engine::ByteNumber to = 0;
+    if (key.key() == Qt::Key_End)
+        to = lastOnPage;
+    else if (step != 0)
+        // A byte far from the page shown (it changed since) gives a place off it.
+        to = at < -core::PageSize || at > core::PageSize ? -1 : at + step;
+    // Every step stays on the page shown: one that would leave it only beeps.
+    if (to < 0 || to > lastOnPage)
+        prompts_.beep();
+    else if (to != at)
+        emit stepRequested(pageStart + to);
+    return true;
 }
 
 void frmExam::cmdExit_Click() {
@@ -205,7 +434,8 @@ void frmExam::cmdPrint_Click() {
 
 void frmExam::keyPressEvent(QKeyEvent* event) {
     // No close box and no cancel button: Escape does not close this window.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
+        stepKey(*event)) {
         event->accept();
         return;
     }

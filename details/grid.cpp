@@ -122,11 +122,15 @@ QString Grid::text() const {
 }
 
 void Grid::setText(const QString& text) {
-    const int row = currentRow();
-    const int col = currentColumn();
-    if (row < 0 || col < 0)
+    setTextAt(currentRow(), currentColumn(), text);
+}
+
+void Grid::setTextAt(int row, int col, const QString& text, const QString& accessibleText) {
+    if (row < 0 || col < 0 || row >= rowCount() || col >= columnCount())
         return;
-    cell(row, col)->setText(text);
+    QTableWidgetItem* it = cell(row, col);
+    it->setText(text);
+    it->setData(Qt::AccessibleTextRole, accessibleText.isEmpty() ? QVariant() : accessibleText);
     // The headings are also the model's header data (the header views stay
     // hidden), so that screen readers read them as row and column headers.
     if (row < fixedRows_)

@@ -30,6 +30,9 @@ class Grid : public QTableWidget {
     [[nodiscard]] QString text() const;
     void setText(const QString& text);
     [[nodiscard]] QString textAt(int row, int col) const;
+    // Writes a cell without making it current; a screen reader names it by
+    // accessibleText where that is given, else by its text.
+    void setTextAt(int row, int col, const QString& text, const QString& accessibleText = {});
 
     // Column widths in twips.
     [[nodiscard]] int colWidth(int col) const;

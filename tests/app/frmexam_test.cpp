@@ -9,8 +9,10 @@
 #include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollBar>
@@ -37,6 +39,22 @@ class FrmExamTest : public QObject, MainWindowSession {
             texts << grid->textAt(row, col);
         return texts;
     }
+    // The texts of a values row by its caption: one, or little- and big-endian.
+    static QStringList values(const details::frmExam* d, const QString& caption) {
+        for (int row = 1; row < d->Grid2->rows(); ++row) {
+            if (d->Grid2->textAt(row, 0) != caption)
+                continue;
+            if (d->Grid2->columnSpan(row, 1) == 2)
+                return {d->Grid2->textAt(row, 1)};
+            return {d->Grid2->textAt(row, 1), d->Grid2->textAt(row, 2)};
+        }
+        return {};
+    }
+    static QString cellName(const details::frmExam* d, int row, int col) {
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(d->Grid2);
+        QAccessibleInterface* cell = table->tableInterface()->cellAt(row, col);
+        return cell ? cell->text(QAccessible::Name) : QString();
+    }
     static QStringList notations(std::uint8_t v) {
         return {details::asciiNotation(v), details::hexNotation(v), details::decNotation(v),
                 details::octNotation(v), details::binNotation(v)};
@@ -53,7 +71,12 @@ class FrmExamTest : public QObject, MainWindowSession {
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QCOMPARE(d->objectName(), QStringLiteral("frmExam"));
         QCOMPARE(d->windowTitle(), QStringLiteral("Tarvo Details ..."));
-        QCOMPARE(d->size(), platform::twipsSize(8115, 2265));
+        // The designed window, grown to hold the values table below its controls.
+        QVERIFY(d->width() >= platform::twipsSize(8115, 2265).width());
+        QCOMPARE(d->height(), d->Grid2->geometry().bottom() + 1 + platform::twipsToPixels(180));
+        QVERIFY(d->Grid2->geometry().top() >= d->cmdExit->geometry().bottom());
+        QCOMPARE(d->Grid2->geometry().left(), d->Grid1->geometry().left());
+        QVERIFY(d->Grid2->geometry().right() >= d->Grid1->geometry().right());
         QCOMPARE(d->minimumSize(), d->maximumSize());
         QCOMPARE(d->windowType(), Qt::Tool);
         const Qt::WindowFlags flags = d->windowFlags();
@@ -89,13 +112,26 @@ class FrmExamTest : public QObject, MainWindowSession {
             QCOMPARE(d->Grid1->colAlignment(col) & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         }
 
-        // The close button has the focus, and Tab goes on to the grid and the print button.
+        // The close button has the focus, and Tab goes on to the grid, the
+        // values table and the print button.
         QTRY_COMPARE(QApplication::focusWidget(), d->cmdExit);
         QList<QWidget*> chain;
-        for (QWidget* w = d->cmdExit; chain.size() < 3; w = w->nextInFocusChain())
+        for (QWidget* w = d->cmdExit; chain.size() < 4; w = w->nextInFocusChain())
             if (w->focusPolicy() & Qt::TabFocus)
                 chain << w;
-        QCOMPARE(chain, (QList<QWidget*>{d->cmdExit, d->Grid1, d->cmdPrint}));
+        QCOMPARE(chain, (QList<QWidget*>{d->cmdExit, d->Grid1, d->Grid2, d->cmdPrint}));
+
+        // Every value column holds its widest text whole, without scrolling.
+        const QFontMetrics fm = d->Grid2->fontMetrics();
+        for (const QString& widest : {QStringLiteral("{DDDDDDDD-DDDD-DDDD-DDDD-DDDDDDDDDDDD}"),
+                                      QStringLiteral("30828-09-14 02:48:05.4775807 UTC"),
+                                      QStringLiteral("-2.2250738585072014e-308")})
+            QVERIFY2(fm.horizontalAdvance(widest) <= d->Grid2->columnWidth(1) - 2,
+                     qPrintable(widest));
+        int rowsHeight = 0;
+        for (int row = 0; row < d->Grid2->rows(); ++row)
+            rowsHeight += d->Grid2->rowHeight(row);
+        QVERIFY(rowsHeight <= d->Grid2->viewport()->height());
     }
 
     void theGroupInFiveNotations() {
@@ -257,6 +293,98 @@ class FrmExamTest : public QObject, MainWindowSession {
         QCOMPARE(header(Qt::Horizontal, 3), QStringLiteral("203"));
         QVERIFY(!d->Grid1->horizontalHeader()->isVisible());
         QVERIFY(!d->Grid1->verticalHeader()->isVisible());
+    }
+
+    void theValuesTableAndTheKeysThatStepTheByte() {
+        QByteArray bytes = countingBytes(1000);
+        bytes.replace(160, 4, QByteArray("\x78\x56\x34\x12", 4)); // bytes 161 to 164
+        open(dir->file("v.bin", bytes));
+        goTo(161);
+        details::frmExam* d = detailsOf(161);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        QCOMPARE(d->lblValues->text(), QStringLiteral("Values at byte 161"));
+        QCOMPARE(d->Grid2->textAt(0, 1), QStringLiteral("Little-endian"));
+        QCOMPARE(d->Grid2->textAt(0, 2), QStringLiteral("Big-endian"));
+        QCOMPARE(values(d, "Int8"), QStringList{"120"});
+        QCOMPARE(values(d, "Int32"), QStringList({"305419896", "2018915346"}));
+        QCOMPARE(cellName(d, 5, 1), QStringLiteral("Int32 little-endian: 305419896"));
+        QCOMPARE(cellName(d, 5, 2), QStringLiteral("Int32 big-endian: 2018915346"));
+        QCOMPARE(cellName(d, 1, 1), QStringLiteral("Int8: 120"));
+
+        // The keys step the byte from the buttons and the group grid alike;
+        // the group grid follows when the byte leaves its group, the view's
+        // caret follows the byte, and a step off the page shown only beeps.
+        struct Step {
+            Qt::Key key;
+            int byte;
+            int beeps;
+        };
+        const Step steps[] = {
+            {Qt::Key_Right, 162, 0}, {Qt::Key_Down, 170, 0},  {Qt::Key_Up, 162, 0},
+            {Qt::Key_Up, 162, 1},    {Qt::Key_Left, 161, 1},  {Qt::Key_Left, 161, 2},
+            {Qt::Key_End, 320, 2},   {Qt::Key_Right, 320, 3}, {Qt::Key_Home, 161, 3}};
+        int i = 0;
+        for (const Step& step : steps) {
+            QWidget* focus = i++ % 2 ? static_cast<QWidget*>(d->Grid1) : d->cmdExit;
+            focus->setFocus();
+            QTest::keyClick(focus, step.key);
+            QCOMPARE(d->shownByte(), step.byte);
+            QCOMPARE(fakes->prompts.beeps, step.beeps);
+            QCOMPARE(window->txtHex->caretByte(), std::optional<engine::ByteNumber>(step.byte));
+            QCOMPARE(d->lblValues->text(), QStringLiteral("Values at byte %1").arg(step.byte));
+            QCOMPARE(d->Grid1->textAt(0, 1), QString::number((step.byte - 1) / 8 * 8 + 1));
+            QCOMPARE(values(d, "UInt8"),
+                     QStringList{QString::number(static_cast<std::uint8_t>(bytes[step.byte - 1]))});
+        }
+        QCOMPARE(values(d, "Int16"), QStringList({"22136", "30806"}));
+
+        // In the values table the arrow keys move between its cells, and
+        // Ctrl+C copies the current one; in the group grid Ctrl+C copies the group.
+        d->Grid2->setFocus();
+        QTest::keyClick(d->Grid2, Qt::Key_Down);
+        QCOMPARE(d->shownByte(), 161);
+        QCOMPARE(d->Grid2->currentRow(), 2);
+        for (int row = 2; row < 5; ++row)
+            QTest::keyClick(d->Grid2, Qt::Key_Down);
+        QTest::keyClick(d->Grid2, Qt::Key_Right);
+        QTest::keyClick(d->Grid2, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("2018915346"));
+        QTest::keyClick(d->Grid2, Qt::Key_Up);
+        d->actCopyValue->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("30806"));
+        d->actCopyAllValues->trigger();
+        const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 20); // 19 rows, each ended by a line end
+        QCOMPARE(lines[0], QStringLiteral("Int8\t120\t120"));
+        QCOMPARE(lines[4], QStringLiteral("Int32\t305419896\t2018915346"));
+        QCOMPARE(d->Grid2->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(d->Grid2->actions(), (QList<QAction*>{d->actCopyValue, d->actCopyAllValues}));
+        d->Grid1->setFocus();
+        QTest::keyClick(d->Grid1, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("78 56 34 12 A4 A5 A6 A7"));
+    }
+
+    void valuesPastThePageAreReadAndTheFilesEndShowsADash() {
+        const QString path = dir->file("e.bin", countingBytes(1000));
+        open(path);
+        goTo(998);
+        details::frmExam* d = detailsOf(998); // three bytes left in the file
+        QCOMPARE(values(d, "Int16"), QStringList({"-6427", "-6682"}));
+        for (const char* caption : {"Int32", "Float64", "Unix time 64", "FILETIME", "GUID"})
+            QCOMPARE(values(d, caption), QStringList({"\u2014", "\u2014"}));
+
+        // Byte 158: its Int64 reads on past the page from the file. A failed
+        // read leaves those bytes unreadable, never stale.
+        goTo(158);
+        d = detailsOf(158);
+        QCOMPARE(values(d, "UInt64"),
+                 QStringList({"11863504658492268189", "11357690822530343844"}));
+        QVERIFY(QFile::remove(path));
+        QTest::keyClick(d->cmdExit, Qt::Key_Left);
+        QCOMPARE(d->shownByte(), 157);
+        QCOMPARE(values(d, "UInt16"), QStringList({"40348", "40093"}));
+        QCOMPARE(values(d, "UInt64"), QStringList({"unreadable", "unreadable"}));
+        QCOMPARE(values(d, "UInt32"), QStringList({"2677972380", "2627575455"}));
     }
 
     void closeAndPrint() {
