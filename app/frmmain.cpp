@@ -87,9 +87,18 @@ frmMain::frmMain(core::AppState& state, Services& services)
     pageStepTimer_.setSingleShot(true);
     pageStepTimer_.setInterval(kRepeatPressWait);
     connect(&pageStepTimer_, &QTimer::timeout, this, &frmMain::runPendingPageStep);
+    barFrame_.setSingleShot(true);
+    barFrame_.setInterval(16);
+    connect(&barFrame_, &QTimer::timeout, this, [this] {
+        if (progress_)
+            progress_->pnlProg->setUpdatesEnabled(true);
+    });
 }
 
 frmMain::~frmMain() {
+    // A run still going (the window closed during it) ends first: its
+    // threads have seen the cancel and are joined here.
+    job_.reset();
     if (details_)
         delete details_.data();
 }
@@ -199,6 +208,12 @@ void frmMain::installKeyPreview() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (heldBy_ && watched == heldBy_) {
+        // The modal window that keeps a run's end back: its keys are its own.
+        if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(this, &frmMain::releaseSearchEnd, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == cmdCancel && event->type() == QEvent::MouseMove)
         cmdCancel_MouseMove();
     if (watched == VScroll1 && event->type() == QEvent::Wheel && pageScroll_.scaled() &&
@@ -733,13 +748,16 @@ void frmMain::closeEvent(QCloseEvent* event) {
                 QStringLiteral("The settings could not be saved: %1").arg(error));
         if (details_)
             details_->close();
-        // A running search stops at its next block and shows nothing more.
+        // A running search stops within its workers' next few reads and
+        // shows nothing more; its end only puts the controls back. The
+        // program ends as its last window closes.
         state_.searchState.CancelRequested = true;
+        if (job_)
+            job_->cancel();
         if (progress_)
             progress_->close();
     }
     event->accept();
-    QApplication::exit(0);
 }
 
 } // namespace app

@@ -5,6 +5,8 @@
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -26,6 +28,10 @@ struct MainWindowSession {
         fakes->files.next.assign(dialogAnswers.cbegin(), dialogAnswers.cend());
         state = std::make_unique<core::AppState>();
         window = std::make_unique<app::frmMain>(*state, fakes->services);
+        // FI&ND and FIND NEX&T start a run and return; the tests look at what
+        // the run left, so a click of either returns here at the run's end.
+        for (QPushButton* b : {window->cmdFind, window->cmdFNext})
+            QObject::connect(b, &QPushButton::clicked, window.get(), [this] { waitForRunEnd(); });
         if (!startFile.isEmpty())
             window->setStartFile(startFile);
         window->Form_Load();
@@ -39,6 +45,17 @@ struct MainWindowSession {
         state.reset();
         fakes.reset();
         dir.reset();
+    }
+    // Turns the event loop until the window has shown the end of its run,
+    // if one is going (a minute at most).
+    void waitForRunEnd() {
+        bool ended = false;
+        const QMetaObject::Connection c =
+            QObject::connect(window.get(), &app::frmMain::searchEnded, [&ended] { ended = true; });
+        const QDeadlineTimer deadline(60'000);
+        while (window->searchRunning() && !ended && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QObject::disconnect(c);
     }
     // SELECT FILE, with the dialog answering this path.
     void open(const QString& path) {
