@@ -93,6 +93,9 @@ frmMain::frmMain(core::AppState& state, Services& services)
         if (progress_)
             progress_->pnlProg->setUpdatesEnabled(true);
     });
+    endTurn_.setSingleShot(true);
+    endTurn_.setInterval(0);
+    connect(&endTurn_, &QTimer::timeout, this, &frmMain::SearchFinished);
 }
 
 frmMain::~frmMain() {
@@ -211,7 +214,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (heldBy_ && watched == heldBy_) {
         // The modal window that keeps a run's end back: its keys are its own.
         if (event->type() == QEvent::Hide)
-            QMetaObject::invokeMethod(this, &frmMain::releaseSearchEnd, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &frmMain::SearchFinished, Qt::QueuedConnection);
         return QWidget::eventFilter(watched, event);
     }
     if (watched == cmdCancel && event->type() == QEvent::MouseMove)

@@ -96,10 +96,10 @@ class frmMain : public QWidget {
     // Starts a run with the search state's criteria and cursor and returns;
     // the run goes on while the window answers its controls.
     void RunSearch();
-    // The run's end, from the job on the window's thread: its state taken
-    // into the search state, its message, the controls as before the run,
-    // and the go-to of a match.
-    void SearchFinished(const search::ScannerJob::Outcome& outcome);
+    // The end of the run that the job left: its state taken into the search
+    // state, its message, the controls as before the run, and the go-to of
+    // a match.
+    void SearchFinished();
     void txtHex_MouseMove(QPointF viewportPos);
     void txtHex_MouseDown();
     void txtHex_DblClick();
@@ -152,9 +152,7 @@ class frmMain : public QWidget {
     [[nodiscard]] bool takesDrops() const;
     void openDetailsOf(const QString& byteNumber);
     void showSearchPercent(int percent);
-    // Keeps a run's end until this modal window, opened during the run, is gone.
-    void holdSearchEnd(QWidget* modal, const search::ScannerJob::Outcome& outcome);
-    void releaseSearchEnd();
+    void jobFinished(const search::ScannerJob::Outcome& outcome);
 
     core::AppState& state_;
     Services& services_;
@@ -171,9 +169,10 @@ class frmMain : public QWidget {
     QPointer<details::frmExam> details_;
     QPointer<search::ProgressWindow> progress_;
     std::unique_ptr<search::ScannerJob> job_; // the run, from RunSearch until its end is shown
-    std::optional<search::ScannerJob::Outcome> heldEnd_; // a run's end kept back
-    QPointer<QWidget> heldBy_;                           // ... until this window is gone
-    QTimer barFrame_; // paints the progress bar at most once a screen frame
+    std::optional<search::ScannerJob::Outcome> runEnd_; // the job's end, not yet shown
+    QTimer endTurn_;           // shows it after the turn of the event loop that brought it
+    QPointer<QWidget> heldBy_; // a modal window that keeps it back until hidden or gone
+    QTimer barFrame_;          // paints the progress bar at most once a screen frame
     QString startFile_;
     view::PageScroll pageScroll_; // the scroll bar's positions for the file's pages
     int wheelRemainder_ = 0;      // eighths of a degree short of a whole notch

@@ -71,12 +71,12 @@ void frmMain::RunSearch() {
     s.OccurrenceCount = 0;
 
     // The scan runs on the job's threads; this thread only shows its
-    // percentages and answers the controls, and SearchFinished takes the
-    // end, all of them queued to it.
+    // percentages and answers the controls; the end comes to jobFinished,
+    // all of it queued to this thread.
     job_ = std::make_unique<search::ScannerJob>(s, s, state_.fileSession.FilePath,
                                                 state_.fileSession.FileSize);
     connect(job_.get(), &search::ScannerJob::percent, this, &frmMain::showSearchPercent);
-    connect(job_.get(), &search::ScannerJob::finished, this, &frmMain::SearchFinished);
+    connect(job_.get(), &search::ScannerJob::finished, this, &frmMain::jobFinished);
     job_->start();
     // A window already closing only lets the run wind down.
     if (unloading_)
@@ -96,13 +96,32 @@ void frmMain::showSearchPercent(int percent) {
         barFrame_.start();
 }
 
-void frmMain::SearchFinished(const search::ScannerJob::Outcome& outcome) {
+void frmMain::jobFinished(const search::ScannerJob::Outcome& outcome) {
+    // The end shows after this turn of the event loop: what else the turn
+    // has due runs while the run still shows, as when the window waited for
+    // the run inside the click.
+    runEnd_ = outcome;
+    endTurn_.start();
+}
+
+void frmMain::SearchFinished() {
+    if (!runEnd_)
+        return;
+    if (heldBy_) {
+        heldBy_->removeEventFilter(this);
+        disconnect(heldBy_, &QObject::destroyed, this, &frmMain::SearchFinished);
+        heldBy_ = nullptr;
+    }
     // A modal window that came up during the run (a page that could not be
-    // read, a printing problem) is answered before the run's end shows.
+    // read, a printing problem) is answered first: the end shows once that
+    // window is hidden or gone and its handler has returned to the event loop.
     if (QWidget* modal = QApplication::activeModalWidget()) {
-        holdSearchEnd(modal, outcome);
+        heldBy_ = modal;
+        modal->installEventFilter(this); // its Hide queues SearchFinished
+        connect(modal, &QObject::destroyed, this, &frmMain::SearchFinished, Qt::QueuedConnection);
         return;
     }
+    const search::ScannerJob::Outcome outcome = *std::exchange(runEnd_, std::nullopt);
     barFrame_.stop();
     // finished() is the job's last word: its thread is ending, and the join is at once.
     job_.reset();
@@ -145,31 +164,6 @@ void frmMain::SearchFinished(const search::ScannerJob::Outcome& outcome) {
         cmdGoTo_Click();
     }
     emit searchEnded();
-}
-
-void frmMain::holdSearchEnd(QWidget* modal, const search::ScannerJob::Outcome& outcome) {
-    // The end shows once the window is hidden or gone and its handler has
-    // returned to the event loop: queued from either.
-    heldEnd_ = outcome;
-    if (heldBy_ != modal) {
-        if (heldBy_)
-            heldBy_->removeEventFilter(this);
-        heldBy_ = modal;
-        modal->installEventFilter(this);
-        connect(modal, &QObject::destroyed, this, &frmMain::releaseSearchEnd, Qt::QueuedConnection);
-    }
-}
-
-void frmMain::releaseSearchEnd() {
-    if (!heldEnd_)
-        return;
-    if (heldBy_) {
-        heldBy_->removeEventFilter(this);
-        disconnect(heldBy_, &QObject::destroyed, this, &frmMain::releaseSearchEnd);
-    }
-    heldBy_ = nullptr;
-    const search::ScannerJob::Outcome outcome = *std::exchange(heldEnd_, std::nullopt);
-    SearchFinished(outcome); // held again if another modal window is still open
 }
 
 } // namespace app

@@ -5,10 +5,10 @@
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 struct MainWindowSession {
@@ -49,13 +49,12 @@ struct MainWindowSession {
     // Turns the event loop until the window has shown the end of its run,
     // if one is going (a minute at most).
     void waitForRunEnd() {
-        bool ended = false;
-        const QMetaObject::Connection c =
-            QObject::connect(window.get(), &app::frmMain::searchEnded, [&ended] { ended = true; });
-        const QDeadlineTimer deadline(60'000);
-        while (window->searchRunning() && !ended && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QObject::disconnect(c);
+        if (!window->searchRunning())
+            return;
+        QEventLoop loop;
+        QObject::connect(window.get(), &app::frmMain::searchEnded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     // SELECT FILE, with the dialog answering this path.
     void open(const QString& path) {

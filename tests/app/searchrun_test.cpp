@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -351,8 +352,8 @@ class SearchRunTest : public QObject, MainWindowSession {
         duringRun = [this, &scanEnded, &heldBack] {
             QDialog modal(window.get());
             QTimer::singleShot(0, &modal, [&] {
-                search::ProgressWindow* p = window->progressWindow();
-                scanEnded = QTest::qWaitFor([p] { return p->pnlProg->value() == 100; });
+                const QPointer<search::ProgressWindow> p = window->progressWindow();
+                scanEnded = QTest::qWaitFor([p] { return !p || p->pnlProg->value() == 100; }) && p;
                 QTest::qWait(50); // the job's end has come by now
                 if (!window->searchRunning())
                     heldBack << QStringLiteral("the run ended");
