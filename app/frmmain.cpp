@@ -744,6 +744,12 @@ void frmMain::cmdExit_Click() {
 void frmMain::closeEvent(QCloseEvent* event) {
     if (!unloading_) {
         unloading_ = true;
+        // A running search is cancelled first: its workers stop within their
+        // next few reads while the settings are saved, and it shows nothing
+        // more; its end only puts the controls back. The program ends as its
+        // last window closes.
+        if (job_)
+            job_->cancel();
         QString error;
         if (!settings::SaveSettings(state_, &error) && error != settingsRefusal_)
             services_.prompts.critical(
@@ -751,12 +757,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
                 QStringLiteral("The settings could not be saved: %1").arg(error));
         if (details_)
             details_->close();
-        // A running search stops within its workers' next few reads and
-        // shows nothing more; its end only puts the controls back. The
-        // program ends as its last window closes.
         state_.searchState.CancelRequested = true;
-        if (job_)
-            job_->cancel();
         if (progress_)
             progress_->close();
     }

@@ -159,21 +159,28 @@ BENCHMARK(BM_IdleEventLoopGap)->Arg(10)->Arg(30)->Iterations(50)->Unit(benchmark
 void BM_CloseDuringCountToProgramEnd(benchmark::State& st) {
     const QString& path = benchfiles::largestTextFile();
     const int delayMs = static_cast<int>(st.range(0));
-    double worst = 0;
+    double worst = 0, worstClose = 0, worstLoop = 0, worstDelete = 0;
     int leastPercent = 100;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double>(d).count() * 1000;
+    };
     for (auto _ : st) {
         auto w = std::make_unique<OpenWindow>(path);
         app::frmMain& window = w->window;
         setCount(w->state.searchState);
         window.show();
         window.RunSearch();
-        Clock::time_point closed;
+        Clock::time_point closing, closed;
         int percentAtClose = -1; // -1: no run going at the close
+        QString whyNot;
         QTimer::singleShot(delayMs, &window, [&] {
             if (window.searchRunning() && window.progressWindow())
                 percentAtClose = window.progressWindow()->pnlProg->value();
-            closed = Clock::now();
+            for (const auto& p : w->fakes.prompts.shown)
+                whyNot += p.text + QLatin1Char(' ');
+            closing = Clock::now();
             window.close();
+            closed = Clock::now();
         });
         // Should the close not end the loop, this does, and the check below fails.
         QTimer stuck;
@@ -181,24 +188,38 @@ void BM_CloseDuringCountToProgramEnd(benchmark::State& st) {
         QObject::connect(&stuck, &QTimer::timeout, qApp, &QCoreApplication::quit);
         stuck.start(delayMs + 10'000);
         QApplication::exec();
+        const Clock::time_point loopEnded = Clock::now();
         const bool endedByClose = stuck.isActive();
         w.reset();
-        const double toEnd = std::chrono::duration<double>(Clock::now() - closed).count();
-        if (percentAtClose < 0 || percentAtClose >= 100 || !endedByClose) {
-            st.SkipWithError("the count was not running at the close, or the close did not end "
-                             "the event loop");
+        const Clock::time_point ended = Clock::now();
+        if (!endedByClose) {
+            st.SkipWithError("the close did not end the application's event loop");
             break;
         }
-        worst = std::max(worst, toEnd);
+        if (percentAtClose < 0 || percentAtClose >= 100) {
+            const std::string error = "the count was not running at the close (" +
+                                      std::to_string(percentAtClose) + "%) " + whyNot.toStdString();
+            st.SkipWithError(error.c_str());
+            break;
+        }
+        worst = std::max(worst, ms(ended - closing));
+        worstClose = std::max(worstClose, ms(closed - closing));
+        worstLoop = std::max(worstLoop, ms(loopEnded - closed));
+        worstDelete = std::max(worstDelete, ms(ended - loopEnded));
         leastPercent = std::min(leastPercent, percentAtClose);
-        st.SetIterationTime(toEnd);
+        st.SetIterationTime(std::chrono::duration<double>(ended - closing).count());
     }
-    st.counters["worst_ms"] = worst * 1000;
+    // The worst of the whole, and of its parts: the close itself (the
+    // settings saved), the event loop's end, the window deleted (the job joined).
+    st.counters["worst_ms"] = worst;
+    st.counters["worst_close_ms"] = worstClose;
+    st.counters["worst_loop_ms"] = worstLoop;
+    st.counters["worst_delete_ms"] = worstDelete;
     st.counters["least_percent_at_close"] = leastPercent;
 }
 BENCHMARK(BM_CloseDuringCountToProgramEnd)
-    ->Arg(50)
-    ->Arg(300)
+    ->Arg(20)
+    ->Arg(100)
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
