@@ -50,16 +50,17 @@ def main(binary, workdir, args):
 
 
 def count_then_exit(t, m):
+    """A count of "e", the text's commonest letter, from the top; E&XIT while
+    its progress window shows."""
     m.focus()
     t.key("alt+n")
     criteria = t.wait_window(CRITERIA)
-    t.focus(CRITERIA)
-    combo = t.get(criteria, "the search combo box", role="combo box")
-    t.click_on(t.get(combo, "the search string field", role="text", name="Search string"))
+    count = t.get(criteria, "Count Occurrences", role="check box", name="Count Occurrences")
+    t.focus(CRITERIA)  # the search string field has the focus
     t.key("ctrl+a")
     t.type("e")
-    t.click_on(t.get(criteria, "Count Occurrences", role="check box", name="Count Occurrences"))
-    t.key("alt+o")
+    t.click_on(count)
+    t.key("Return")
     t.wait_window(PROGRESS)
     t.focus(MAIN)
     if t.window(PROGRESS) is None:
