@@ -75,7 +75,8 @@ def exit_at_rest(t, m):
 
 def timed_exit(t):
     """E&XIT by its access key; the program must end with status 0. Says how
-    soon it ended after the key was sent."""
+    soon it ended after the key was sent: 100 ms of that is the button's
+    press, which Qt shows that long before the click."""
     ended = {}
 
     def reap():  # a blocking wait: the end is seen at once
