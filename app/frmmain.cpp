@@ -89,9 +89,21 @@ frmMain::frmMain(core::AppState& state, Services& services)
     pageStepTimer_.setSingleShot(true);
     pageStepTimer_.setInterval(kRepeatPressWait);
     connect(&pageStepTimer_, &QTimer::timeout, this, &frmMain::runPendingPageStep);
+    barFrame_.setSingleShot(true);
+    barFrame_.setInterval(16);
+    connect(&barFrame_, &QTimer::timeout, this, [this] {
+        if (progress_)
+            progress_->pnlProg->setUpdatesEnabled(true);
+    });
+    endTurn_.setSingleShot(true);
+    endTurn_.setInterval(0);
+    connect(&endTurn_, &QTimer::timeout, this, &frmMain::SearchFinished);
 }
 
 frmMain::~frmMain() {
+    // A run still going (the window closed during it) ends first: its
+    // threads have seen the cancel and are joined here.
+    job_.reset();
     if (details_)
         delete details_.data();
 }
@@ -201,6 +213,12 @@ void frmMain::installKeyPreview() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (heldBy_ && watched == heldBy_) {
+        // The modal window that keeps a run's end back: its keys are its own.
+        if (event->type() == QEvent::Hide)
+            QMetaObject::invokeMethod(this, &frmMain::SearchFinished, Qt::QueuedConnection);
+        return QWidget::eventFilter(watched, event);
+    }
     if (watched == cmdCancel && event->type() == QEvent::MouseMove)
         cmdCancel_MouseMove();
     if (watched == VScroll1 && event->type() == QEvent::Wheel && pageScroll_.scaled() &&
@@ -741,6 +759,12 @@ void frmMain::cmdExit_Click() {
 void frmMain::closeEvent(QCloseEvent* event) {
     if (!unloading_) {
         unloading_ = true;
+        // A running search is cancelled first: its workers stop within their
+        // next few reads while the settings are saved, and it shows nothing
+        // more; its end only puts the controls back. The program ends as its
+        // last window closes.
+        if (job_)
+            job_->cancel();
         QString error;
         if (!settings::SaveSettings(state_, &error) && error != settingsRefusal_)
             services_.prompts.critical(
@@ -748,13 +772,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
                 QStringLiteral("The settings could not be saved: %1").arg(error));
         if (details_)
             details_->close();
-        // A running search stops at its next block and shows nothing more.
         state_.searchState.CancelRequested = true;
         if (progress_)
             progress_->close();
     }
     event->accept();
-    QApplication::exit(0);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/services.h"
 #include "core/appstate.h"
+#include "search/scannerjob.h"
 #include "view/pagescroll.h"
 
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QKeyEvent;
@@ -19,7 +21,6 @@ class frmExam;
 } // namespace details
 namespace search {
 class ProgressWindow;
-class ScannerJob;
 } // namespace search
 namespace view {
 class ByteView;
@@ -92,7 +93,13 @@ class frmMain : public QWidget {
     void cmdFNext_Click();
     void cmdCancel_Click();
     void cmdCancel_MouseMove();
+    // Starts a run with the search state's criteria and cursor and returns;
+    // the run goes on while the window answers its controls.
     void RunSearch();
+    // The end of the run that the job left: its state taken into the search
+    // state, its message, the controls as before the run, and the go-to of
+    // a match.
+    void SearchFinished();
     void txtHex_MouseMove(QPointF viewportPos);
     void txtHex_MouseDown();
     void txtHex_DblClick();
@@ -103,6 +110,10 @@ class frmMain : public QWidget {
     [[nodiscard]] details::frmExam* detailsWindow() const;
     [[nodiscard]] search::ProgressWindow* progressWindow() const;
     [[nodiscard]] bool searchRunning() const { return searchRunning_; }
+
+  signals:
+    // A run has ended and the window shows its outcome.
+    void searchEnded();
 
   protected:
     bool event(QEvent* event) override;
@@ -143,6 +154,8 @@ class frmMain : public QWidget {
     // A step of the details window to byte n: the view selects it and the
     // window shows it, while the page it lies on is on screen.
     void followDetails(engine::ByteNumber n);
+    void showSearchPercent(int percent);
+    void jobFinished(const search::ScannerJob::Outcome& outcome);
 
     core::AppState& state_;
     Services& services_;
@@ -158,7 +171,11 @@ class frmMain : public QWidget {
     QString settingsRefusal_; // why the settings store was not used, reported at the load
     QPointer<details::frmExam> details_;
     QPointer<search::ProgressWindow> progress_;
-    search::ScannerJob* job_ = nullptr; // the running search, owned by RunSearch
+    std::unique_ptr<search::ScannerJob> job_; // the run, from RunSearch until its end is shown
+    std::optional<search::ScannerJob::Outcome> runEnd_; // the job's end, not yet shown
+    QTimer endTurn_;           // shows it after the turn of the event loop that brought it
+    QPointer<QWidget> heldBy_; // a modal window that keeps it back until hidden or gone
+    QTimer barFrame_;          // paints the progress bar at most once a screen frame
     QString startFile_;
     view::PageScroll pageScroll_; // the scroll bar's positions for the file's pages
     int wheelRemainder_ = 0;      // eighths of a degree short of a whole notch

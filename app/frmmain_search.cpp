@@ -6,11 +6,10 @@
 #include "search/scanner.h"
 #include "search/scannerjob.h"
 
+#include <QApplication>
 #include <QCursor>
-#include <QEventLoop>
-#include <QGuiApplication>
 #include <QProgressBar>
-#include <QTimer>
+#include <utility>
 
 namespace app {
 
@@ -25,22 +24,10 @@ void frmMain::cmdFind_Click() {
         return;
     }
     RunSearch();
-    if (state_.searchState.MatchFound && !unloading_) {
-        txtGoTo->setText(QString::number(state_.searchState.HitPosition));
-        cmdGoTo_Click();
-    }
 }
 
 void frmMain::cmdFNext_Click() {
     RunSearch();
-    if (!state_.searchState.MatchFound) {
-        cmdFNext->setEnabled(false);
-        return;
-    }
-    if (unloading_)
-        return;
-    txtGoTo->setText(QString::number(state_.searchState.HitPosition));
-    cmdGoTo_Click();
 }
 
 void frmMain::cmdCancel_Click() {
@@ -84,38 +71,61 @@ void frmMain::RunSearch() {
     s.OccurrenceCount = 0;
 
     // The scan runs on the job's threads; this thread only shows its
-    // percentages and answers the controls until the job has ended.
-    search::ScannerJob job(s, s, state_.fileSession.fileSource, state_.fileSession.FileSize);
-    job_ = &job;
-    QEventLoop wait;
+    // percentages and answers the controls; the end comes to jobFinished,
+    // all of it queued to this thread.
+    job_ = std::make_unique<search::ScannerJob>(s, s, state_.fileSession.fileSource,
+                                                state_.fileSession.FileSize);
+    connect(job_.get(), &search::ScannerJob::percent, this, &frmMain::showSearchPercent);
+    connect(job_.get(), &search::ScannerJob::finished, this, &frmMain::jobFinished);
+    job_->start();
+    // A window already closing only lets the run wind down.
+    if (unloading_)
+        job_->cancel();
+}
+
+void frmMain::showSearchPercent(int percent) {
+    if (!progress_)
+        return;
     // QProgressBar::setValue paints the bar at once. From a fast disk the
     // percentages come far faster than a screen shows them, and painting each
     // would take this thread's time from the controls: the bar takes every
-    // value, and is painted at most once a screen frame.
-    QTimer barFrame;
-    barFrame.setSingleShot(true);
-    barFrame.setInterval(16);
-    connect(&barFrame, &QTimer::timeout, this, [this] {
-        if (progress_)
-            progress_->pnlProg->setUpdatesEnabled(true);
-    });
-    connect(&job, &search::ScannerJob::percent, this, [this, &barFrame](int percent) {
-        if (!progress_)
-            return;
-        progress_->pnlProg->setUpdatesEnabled(false);
-        progress_->pnlProg->setValue(percent);
-        if (!barFrame.isActive())
-            barFrame.start();
-    });
-    connect(&job, &search::ScannerJob::finished, &wait, &QEventLoop::quit);
-    job.start();
-    if (!unloading_)
-        wait.exec();
-    // The event loop also ends when the program exits (E&XIT, the close
-    // box): the run ends with it. After finished() the flag changes nothing.
-    job.cancel();
-    const search::ScannerJob::Outcome outcome = job.wait();
-    job_ = nullptr;
+    // value, and is painted at most once a screen frame (barFrame_).
+    progress_->pnlProg->setUpdatesEnabled(false);
+    progress_->pnlProg->setValue(percent);
+    if (!barFrame_.isActive())
+        barFrame_.start();
+}
+
+void frmMain::jobFinished(const search::ScannerJob::Outcome& outcome) {
+    // The end shows after this turn of the event loop: what else the turn
+    // has due runs while the run still shows, as when the window waited for
+    // the run inside the click.
+    runEnd_ = outcome;
+    endTurn_.start();
+}
+
+void frmMain::SearchFinished() {
+    if (!runEnd_)
+        return;
+    if (heldBy_) {
+        heldBy_->removeEventFilter(this);
+        disconnect(heldBy_, &QObject::destroyed, this, &frmMain::SearchFinished);
+        heldBy_ = nullptr;
+    }
+    // A modal window that came up during the run (a page that could not be
+    // read, a printing problem) is answered first: the end shows once that
+    // window is hidden or gone and its handler has returned to the event loop.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        heldBy_ = modal;
+        modal->installEventFilter(this); // its Hide queues SearchFinished
+        connect(modal, &QObject::destroyed, this, &frmMain::SearchFinished, Qt::QueuedConnection);
+        return;
+    }
+    const search::ScannerJob::Outcome outcome = *std::exchange(runEnd_, std::nullopt);
+    barFrame_.stop();
+    // finished() is the job's last word: its thread is ending, and the join is at once.
+    job_.reset();
+    core::SearchState& s = state_.searchState;
     const bool cancelRequested = s.CancelRequested;
     static_cast<core::SearchRun&>(s) = outcome.run;
     s.CancelRequested = cancelRequested;
@@ -148,6 +158,12 @@ void frmMain::RunSearch() {
         arrowPointerSet_ = false;
     }
     searchRunning_ = false;
+
+    if (s.MatchFound && !unloading_) {
+        txtGoTo->setText(QString::number(s.HitPosition));
+        cmdGoTo_Click();
+    }
+    emit searchEnded();
 }
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,8 @@
 namespace benchfiles {
 
 constexpr std::int64_t kFileSize = std::int64_t{1} << 30;
+// The largest file a run goes over: 2^31 - 1 bytes.
+constexpr std::int64_t kLargestFileSize = (std::int64_t{1} << 31) - 1;
 
 // Bytes planted in the files: at the very end and at the very start.
 inline const QByteArray kEndNeedle("TarvoNeedle!");
@@ -48,37 +51,38 @@ inline std::unique_ptr<engine::ByteReader> openFile(const QString& path) {
     return fileSource(path)->open(nullptr);
 }
 
-inline void warm(const QString& path) {
+inline void warm(const QString& path, std::int64_t size = kFileSize) {
     std::vector<unsigned char> buf(1 << 22);
     if (const auto reader = openFile(path))
-        for (std::int64_t at = 0; at < kFileSize; at += static_cast<std::int64_t>(buf.size()))
+        for (std::int64_t at = 0; at < size; at += static_cast<std::int64_t>(buf.size()))
             (void)reader->read(at, buf.data(), static_cast<std::int64_t>(buf.size()), nullptr);
 }
 
-// A file of kFileSize bytes, written 8 MiB at a time by fill (given the piece
+// A file of size bytes, written 8 MiB at a time by fill (given the piece
 // and its offset), then with start and end written over its first and last bytes.
 inline QString makeFile(const QString& name, const QByteArray& start, const QByteArray& end,
-                        const std::function<void(std::vector<char>&, std::int64_t)>& fill) {
+                        const std::function<void(std::vector<char>&, std::int64_t)>& fill,
+                        std::int64_t size = kFileSize) {
     const QString p = benchDir() + QLatin1Char('/') + name;
     QFile f(p);
-    const bool ready = QFileInfo(p).size() == kFileSize && f.open(QIODevice::ReadOnly) &&
-                       f.read(start.size()) == start && f.seek(kFileSize - end.size()) &&
+    const bool ready = QFileInfo(p).size() == size && f.open(QIODevice::ReadOnly) &&
+                       f.read(start.size()) == start && f.seek(size - end.size()) &&
                        f.read(end.size()) == end;
     f.close();
     if (!ready && f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         std::vector<char> piece(std::size_t{1} << 23);
-        for (std::int64_t done = 0; done < kFileSize;
-             done += static_cast<std::int64_t>(piece.size())) {
+        for (std::int64_t done = 0; done < size; done += static_cast<std::int64_t>(piece.size())) {
             fill(piece, done);
-            f.write(piece.data(), static_cast<qint64>(piece.size()));
+            f.write(piece.data(),
+                    std::min(static_cast<qint64>(piece.size()), static_cast<qint64>(size - done)));
         }
         f.seek(0);
         f.write(start);
-        f.seek(kFileSize - end.size());
+        f.seek(size - end.size());
         f.write(end);
         f.close();
     }
-    warm(p);
+    warm(p, size);
     return p;
 }
 
@@ -111,29 +115,39 @@ inline const QString& zerosFile() {
     return path;
 }
 
-// English-like words in lower case, blanks and line ends (no Z, no ~),
-// with kTextNeedle and then kTextEndByte last.
+// English-like words in lower case, blanks and line ends (no Z, no ~).
+inline std::function<void(std::vector<char>&, std::int64_t)> textFill() {
+    return [x = std::uint64_t{0x853C49E6748FEA9Bull}](std::vector<char>& piece,
+                                                      std::int64_t) mutable {
+        static const char* const words[] = {
+            "the",  "of",   "and",   "to",    "in",     "is",     "that",  "for",  "it",  "as",
+            "with", "was",  "on",    "be",    "at",     "by",     "this",  "had",  "not", "are",
+            "but",  "from", "or",    "have",  "an",     "they",   "which", "one",  "you", "were",
+            "her",  "all",  "there", "would", "their",  "we",     "him",   "been", "has", "when",
+            "who",  "more", "file",  "bytes", "search", "window", "theme", "other"};
+        std::size_t i = 0;
+        int onLine = 0;
+        while (i < piece.size()) {
+            const char* w = words[xorshift(x) % (sizeof words / sizeof *words)];
+            for (; *w && i < piece.size(); ++w)
+                piece[i++] = *w;
+            if (i < piece.size())
+                piece[i++] = ++onLine % 12 == 0 ? '\n' : ' ';
+        }
+    };
+}
+
+// The words, with kTextNeedle and then kTextEndByte last.
 inline const QString& textFile() {
-    static const QString path = makeFile(
-        QStringLiteral("tarvo_search_bench_text_1g.txt"), {}, kTextNeedle + kTextEndByte,
-        [x = std::uint64_t{0x853C49E6748FEA9Bull}](std::vector<char>& piece, std::int64_t) mutable {
-            static const char* const words[] = {
-                "the",   "of",    "and",   "to",    "in",     "is",     "that",  "for",
-                "it",    "as",    "with",  "was",   "on",     "be",     "at",    "by",
-                "this",  "had",   "not",   "are",   "but",    "from",   "or",    "have",
-                "an",    "they",  "which", "one",   "you",    "were",   "her",   "all",
-                "there", "would", "their", "we",    "him",    "been",   "has",   "when",
-                "who",   "more",  "file",  "bytes", "search", "window", "theme", "other"};
-            std::size_t i = 0;
-            int onLine = 0;
-            while (i < piece.size()) {
-                const char* w = words[xorshift(x) % (sizeof words / sizeof *words)];
-                for (; *w && i < piece.size(); ++w)
-                    piece[i++] = *w;
-                if (i < piece.size())
-                    piece[i++] = ++onLine % 12 == 0 ? '\n' : ' ';
-            }
-        });
+    static const QString path = makeFile(QStringLiteral("tarvo_search_bench_text_1g.txt"), {},
+                                         kTextNeedle + kTextEndByte, textFill());
+    return path;
+}
+
+// The words over the largest file, 2^31 - 1 bytes, with kTextNeedle and then kTextEndByte last.
+inline const QString& largestTextFile() {
+    static const QString path = makeFile(QStringLiteral("tarvo_search_bench_text_2g.txt"), {},
+                                         kTextNeedle + kTextEndByte, textFill(), kLargestFileSize);
     return path;
 }
 

@@ -9,8 +9,13 @@
 // BM_IdleEventLoopGap is the baseline: the same timer on the same window for
 // as long, with no search running. On a virtual machine an idle thread's
 // timer can be late by a host's tick too.
+// BM_CloseDuringCountToProgramEnd: the main window closed during a count over
+// the largest file (2^31 - 1 bytes of text), timed from the close to the end
+// of what main() runs: the application's event loop has returned and the
+// window, its job's threads joined, is gone.
 #include "app/frmmain.h"
 #include "bench/bench_files.h"
+#include "search/progresswindow.h"
 #include "tests/fakes.h"
 
 #include "bench/qt_bench_main.h"
@@ -19,10 +24,13 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -70,15 +78,36 @@ struct OpenWindow {
     FakeServices fakes;
     core::AppState state;
     app::frmMain window{state, fakes.services};
-    OpenWindow() {
+    explicit OpenWindow(const QString& path) {
         window.Form_Load();
-        fakes.files.next.push_back(benchfiles::textFile());
-        window.cmdFile_Click();
+        // As the program starts with a file named: the first activation selects it.
+        window.setStartFile(path);
+        window.Form_Activate();
     }
 };
 
+// A count of "e", the commonest letter of the text, from the top.
+void setCount(core::SearchState& s) {
+    s.SearchMode = core::Mode::Text;
+    s.SearchDirection = core::Direction::Down;
+    s.SearchOrigin = core::Origin::Top;
+    s.SearchPattern = QByteArray("e");
+    s.MatchCase = false;
+    s.CountMode = true;
+    s.BlockStart = 1;
+    s.HitPosition = 0;
+}
+
+// Starts a run and turns the window's event loop until it has shown the run's end.
+void runToEnd(app::frmMain& window) {
+    QEventLoop loop;
+    QObject::connect(&window, &app::frmMain::searchEnded, &loop, &QEventLoop::quit);
+    window.RunSearch();
+    loop.exec();
+}
+
 void BM_CancelClickToEndOfRun(benchmark::State& st) {
-    OpenWindow w;
+    OpenWindow w(benchfiles::textFile());
     app::frmMain& window = w.window;
     core::AppState& state = w.state;
     const int delayMs = static_cast<int>(st.range(0));
@@ -86,21 +115,14 @@ void BM_CancelClickToEndOfRun(benchmark::State& st) {
     GapMeter gaps;
     for (auto _ : st) {
         core::SearchState& s = state.searchState;
-        s.SearchMode = core::Mode::Text;
-        s.SearchDirection = core::Direction::Down;
-        s.SearchOrigin = core::Origin::Top;
-        s.SearchPattern = QByteArray("e");
-        s.MatchCase = false;
-        s.CountMode = true;
-        s.BlockStart = 1;
-        s.HitPosition = 0;
+        setCount(s);
         Clock::time_point clicked;
         QTimer::singleShot(delayMs, &window, [&] {
             clicked = Clock::now();
             window.cmdCancel->click();
         });
         gaps.start();
-        window.RunSearch();
+        runToEnd(window);
         gaps.stop();
         const double latency = std::chrono::duration<double>(Clock::now() - clicked).count();
         if (s.MatchFound || !w.fakes.prompts.shown.empty() || window.progressWindow()) {
@@ -121,7 +143,7 @@ BENCHMARK(BM_CancelClickToEndOfRun)
     ->Unit(benchmark::kMillisecond);
 
 void BM_IdleEventLoopGap(benchmark::State& st) {
-    OpenWindow w;
+    OpenWindow w(benchfiles::textFile());
     GapMeter gaps;
     for (auto _ : st) {
         QEventLoop idle;
@@ -134,8 +156,79 @@ void BM_IdleEventLoopGap(benchmark::State& st) {
 }
 BENCHMARK(BM_IdleEventLoopGap)->Arg(10)->Arg(30)->Iterations(50)->Unit(benchmark::kMillisecond);
 
+void BM_CloseDuringCountToProgramEnd(benchmark::State& st) {
+    const QString& path = benchfiles::largestTextFile();
+    const int delayMs = static_cast<int>(st.range(0));
+    double worst = 0, worstClose = 0, worstLoop = 0, worstDelete = 0;
+    int leastPercent = 100;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double>(d).count() * 1000;
+    };
+    for (auto _ : st) {
+        auto w = std::make_unique<OpenWindow>(path);
+        app::frmMain& window = w->window;
+        setCount(w->state.searchState);
+        window.show();
+        window.RunSearch();
+        Clock::time_point closing, closed;
+        int percentAtClose = -1; // -1: no run going at the close
+        QString whyNot;
+        QTimer::singleShot(delayMs, &window, [&] {
+            if (window.searchRunning() && window.progressWindow())
+                percentAtClose = window.progressWindow()->pnlProg->value();
+            for (const auto& p : w->fakes.prompts.shown)
+                whyNot += p.text + QLatin1Char(' ');
+            closing = Clock::now();
+            window.close();
+            closed = Clock::now();
+        });
+        // Should the close not end the loop, this does, and the check below fails.
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        QObject::connect(&stuck, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        stuck.start(delayMs + 10'000);
+        QApplication::exec();
+        const Clock::time_point loopEnded = Clock::now();
+        const bool endedByClose = stuck.isActive();
+        w.reset();
+        const Clock::time_point ended = Clock::now();
+        if (!endedByClose) {
+            st.SkipWithError("the close did not end the application's event loop");
+            break;
+        }
+        if (percentAtClose < 0 || percentAtClose >= 100) {
+            const std::string error = "the count was not running at the close (" +
+                                      std::to_string(percentAtClose) + "%) " + whyNot.toStdString();
+            st.SkipWithError(error.c_str());
+            break;
+        }
+        worst = std::max(worst, ms(ended - closing));
+        worstClose = std::max(worstClose, ms(closed - closing));
+        worstLoop = std::max(worstLoop, ms(loopEnded - closed));
+        worstDelete = std::max(worstDelete, ms(ended - loopEnded));
+        leastPercent = std::min(leastPercent, percentAtClose);
+        st.SetIterationTime(std::chrono::duration<double>(ended - closing).count());
+    }
+    // The worst of the whole, and of its parts: the close itself (the
+    // settings saved), the event loop's end, the window deleted (the job joined).
+    st.counters["worst_ms"] = worst;
+    st.counters["worst_close_ms"] = worstClose;
+    st.counters["worst_loop_ms"] = worstLoop;
+    st.counters["worst_delete_ms"] = worstDelete;
+    st.counters["least_percent_at_close"] = leastPercent;
+}
+BENCHMARK(BM_CloseDuringCountToProgramEnd)
+    ->Arg(20)
+    ->Arg(100)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Closing the window saves the settings: into a folder of the run's own.
+    const QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     return runQtBenchmarks(argc, argv, QString());
 }

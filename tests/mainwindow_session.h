@@ -5,8 +5,10 @@
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
 
+#include <QEventLoop>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 struct MainWindowSession {
@@ -26,6 +28,10 @@ struct MainWindowSession {
         fakes->files.next.assign(dialogAnswers.cbegin(), dialogAnswers.cend());
         state = std::make_unique<core::AppState>();
         window = std::make_unique<app::frmMain>(*state, fakes->services);
+        // FI&ND and FIND NEX&T start a run and return; the tests look at what
+        // the run left, so a click of either returns here at the run's end.
+        for (QPushButton* b : {window->cmdFind, window->cmdFNext})
+            QObject::connect(b, &QPushButton::clicked, window.get(), [this] { waitForRunEnd(); });
         if (!startFile.isEmpty())
             window->setStartFile(startFile);
         window->Form_Load();
@@ -39,6 +45,16 @@ struct MainWindowSession {
         state.reset();
         fakes.reset();
         dir.reset();
+    }
+    // Turns the event loop until the window has shown the end of its run,
+    // if one is going (a minute at most).
+    void waitForRunEnd() {
+        if (!window->searchRunning())
+            return;
+        QEventLoop loop;
+        QObject::connect(window.get(), &app::frmMain::searchEnded, &loop, &QEventLoop::quit);
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     // SELECT FILE, with the dialog answering this path.
     void open(const QString& path) {

@@ -11,8 +11,12 @@
 #include "view/byteview.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -338,8 +342,61 @@ class SearchRunTest : public QObject, MainWindowSession {
         QVERIFY(window->cmdFind->isEnabled());
     }
 
-    // Last: closing the main window asks the application to quit, which
-    // ends every later event loop, the criteria dialog's included.
+    // A modal window that comes up during a run (a page that could not be
+    // read, a printing problem) is answered first: while it is open the run
+    // looks as it did, even once the scan has ended, and the end shows after.
+    void modalWindowOpenedDuringARunHoldsItsEnd() {
+        open(dir->file(QStringLiteral("small.bin"), QByteArray(700, '.')));
+        bool scanEnded = false;
+        QStringList heldBack; // what was not as during a run while the modal window was open
+        duringRun = [this, &scanEnded, &heldBack] {
+            QDialog modal(window.get());
+            QTimer::singleShot(0, &modal, [&] {
+                const QPointer<search::ProgressWindow> p = window->progressWindow();
+                scanEnded = QTest::qWaitFor([p] { return !p || p->pnlProg->value() == 100; }) && p;
+                QTest::qWait(50); // the job's end has come by now
+                if (!window->searchRunning())
+                    heldBack << QStringLiteral("the run ended");
+                if (window->progressWindow() == nullptr)
+                    heldBack << QStringLiteral("the progress window closed");
+                if (window->cmdFind->isEnabled() || !window->cmdCancel->isEnabled())
+                    heldBack << QStringLiteral("the buttons changed");
+                heldBack << messages();
+                modal.accept();
+            });
+            modal.exec();
+        };
+        find({QStringLiteral("absent")});
+        QVERIFY(scanEnded);
+        QCOMPARE(heldBack, QStringList());
+        QCOMPARE(messages(),
+                 QStringList{QStringLiteral("information|TARVO  1.01|Bottom of data reached.")});
+        checkIdle(false);
+    }
+
+    // Closing the window during a run cancels the job: the run stops short of
+    // the end of the data and shows nothing, and the close asks the program
+    // for nothing more (it ends as its last window closes), so later event
+    // loops run as ever.
+    void closingDuringACountCancelsItsJob() {
+        open(dir->sparseFile(QStringLiteral("big.bin"), std::int64_t{1} << 30));
+        QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+        duringRun = [this] { window->close(); };
+        find({QStringLiteral("absent"), false, "optTopDn", false, true});
+        QVERIFY(!window->isVisible());
+        QCOMPARE(seen.runs, 1);
+        QCOMPARE(messages(), QStringList());
+        QVERIFY(state->searchState.CancelRequested);
+        QVERIFY(state->searchState.LastPercent < 100);
+        QVERIFY(window->progressWindow() == nullptr);
+        QVERIFY(!window->searchRunning());
+        QCOMPARE(quitting.count(), 0);
+        QEventLoop later;
+        QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+        QCOMPARE(later.exec(), 7);
+    }
+
+    // Closing the main window during a run: the run winds down silently.
     void closingTheWindowDuringARun() {
         open(dir->sparseFile(QStringLiteral("big.bin"), std::int64_t{1} << 30));
         duringRun = [this] { window->close(); };
