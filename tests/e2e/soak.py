@@ -335,6 +335,15 @@ class Walk:
         t.move(x, y)
         t.click(x, y)
         t.click(x, y, repeat=2)
+        if self.rng.random() < 0.5:
+            # The details window steps its byte by key and copies a value.
+            time.sleep(0.3)
+            if any(w.name == DETAILS for w in self.others()):
+                t.focus(DETAILS)
+                keys = [self.rng.choice(["Left", "Right", "Up", "Down", "Home", "End", "Tab",
+                                         "ctrl+c"]) for _ in range(self.rng.randint(1, 6))]
+                t.key(*keys)
+                return f"details of place {k}, then {' '.join(keys)}"
         return f"details of place {k}"
 
     def step_file(self):
