@@ -38,6 +38,10 @@ struct ScanRequest {
     QByteArray unitStarts;
     bool up = false;
     bool count = false;
+    // 2: an occurrence counts only where it begins an even number of bytes
+    // after the first (at byte 1, 3, 5, ...), as the characters of UTF-16
+    // text do; 1: anywhere.
+    int alignment = 1;
     // The cursor the last run left: a new search has hitPosition 0 and
     // blockStart at its first block; FIND NEXT goes on past hitPosition.
     ByteNumber blockStart = 1;
