@@ -17,6 +17,10 @@
 // the pattern's length - 1 after them; counts are summed, and the run stops
 // at the first match of the nearest stripe that has one. The outcome is the
 // one a scan of one block after another gives, whatever the workers' order.
+// Its pieces, each readable and tested alone: engine/scan_geometry.h (the
+// blocks, the stripes' starts and the window rule), engine/stripe_order.h
+// (dealing the stripes and putting the results in order) and
+// engine/stripe_scanner.h (the reading and searching of one stripe).
 namespace engine {
 
 enum class ScanEnd {
