@@ -17,6 +17,10 @@
 // the pattern's length - 1 after them; counts are summed, and the run stops
 // at the first match of the nearest stripe that has one. The outcome is the
 // one a scan of one block after another gives, whatever the workers' order.
+// Its pieces, each readable and tested alone: engine/scan_geometry.h (the
+// blocks, the stripes' starts and the window rule), engine/stripe_order.h
+// (dealing the stripes and putting the results in order) and
+// engine/stripe_scanner.h (the reading and searching of one stripe).
 namespace engine {
 
 enum class ScanEnd {
@@ -38,6 +42,10 @@ struct ScanRequest {
     QByteArray unitStarts;
     bool up = false;
     bool count = false;
+    // 2: an occurrence counts only where it begins an even number of bytes
+    // after the first (at byte 1, 3, 5, ...), as the characters of UTF-16
+    // text do; 1: anywhere.
+    int alignment = 1;
     // The cursor the last run left: a new search has hitPosition 0 and
     // blockStart at its first block; FIND NEXT goes on past hitPosition.
     ByteNumber blockStart = 1;

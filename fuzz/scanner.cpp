@@ -1,8 +1,10 @@
 // The striped scanner against the plain reference run: bytes of any content
 // and size with holes anywhere, any pattern, origin block, direction, case
 // choice and count mode, any number of workers and stripe length, on any
-// vector path, give the reference's end, state and percentages shown; after a
-// match the next run goes on from the state the last one left.
+// vector path, in any encoding, give the reference's end, state and
+// percentages shown; after a match the next run goes on from the state the
+// last one left. The run goes through the stripe dealer, the result orderer
+// and the stripe scanner on several threads.
 #include "search/scanner.h"
 #include "engine/byte_source.h"
 #include "fuzz/check.h"
@@ -18,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.SearchDirection = in.ConsumeBool() ? core::Direction::Up : core::Direction::Down;
     s.MatchCase = in.ConsumeBool();
     s.CountMode = in.ConsumeBool();
+    // A text in UTF-16 counts only at odd byte numbers; hex and the other
+    // encodings anywhere.
+    s.SearchMode = in.ConsumeBool() ? core::Mode::Hex : core::Mode::Text;
+    s.searchEncoding = engine::kTextEncodings[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
     const auto path = static_cast<engine::SimdPath>(in.ConsumeIntegralInRange(0, 3));
     const int workers = in.ConsumeIntegralInRange(1, 4);
     const engine::ByteNumber stripeBlocks = in.ConsumeIntegralInRange(1, 4);

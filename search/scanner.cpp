@@ -4,6 +4,20 @@
 
 namespace search {
 
+namespace {
+
+// A text searched in UTF-16 is found only where a character of the file may
+// begin, an even number of bytes after byte 1, so that the bytes of two
+// characters side by side never pass for a third. Hex bytes and text in the
+// other encodings are found at any byte (hex finds UTF-16 bytes anywhere).
+int alignmentOf(const core::SearchCriteria& criteria) {
+    const bool utf16 = criteria.searchEncoding == engine::TextEncoding::Utf16LE ||
+                       criteria.searchEncoding == engine::TextEncoding::Utf16BE;
+    return criteria.SearchMode == core::Mode::Text && utf16 ? 2 : 1;
+}
+
+} // namespace
+
 ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
                     std::shared_ptr<const engine::ByteSource> source, engine::ByteNumber size,
                     const ScanHooks& hooks) {
@@ -16,6 +30,7 @@ ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
     request.unitStarts = criteria.searchUnitStarts;
     request.up = criteria.SearchDirection == core::Direction::Up;
     request.count = criteria.CountMode;
+    request.alignment = alignmentOf(criteria);
     request.blockStart = run.BlockStart;
     request.hitPosition = run.HitPosition;
     request.workers = hooks.workers;

@@ -8,7 +8,8 @@
 // the positions 0 .. INT_MAX stand for the pages in proportion, the first and
 // the last position for the first and the last page exactly. The page index
 // itself stays the truth: steps move it by whole pages and only then ask
-// which position shows it.
+// which position shows it. Products of a page index and a position need 94
+// bits: they are taken in engine::Wide.
 namespace view {
 
 class PageScroll {
@@ -29,7 +30,7 @@ class PageScroll {
     [[nodiscard]] constexpr int positionOf(engine::ByteNumber page) const {
         if (!scaled())
             return static_cast<int>(page);
-        const Wide scaledUp = Wide{page} * INT_MAX + lastPage_ / 2;
+        const engine::Wide scaledUp = engine::Wide{page} * INT_MAX + lastPage_ / 2;
         return static_cast<int>(scaledUp / lastPage_);
     }
 
@@ -41,12 +42,10 @@ class PageScroll {
             return lastPage_;
         if (position <= 0)
             return 0;
-        return static_cast<engine::ByteNumber>(Wide{position} * lastPage_ / INT_MAX);
+        return static_cast<engine::ByteNumber>(engine::Wide{position} * lastPage_ / INT_MAX);
     }
 
   private:
-    // Products of a page index and a position need 94 bits.
-    __extension__ typedef __int128 Wide;
     engine::ByteNumber lastPage_ = 0;
 };
 

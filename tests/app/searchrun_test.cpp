@@ -233,14 +233,16 @@ class SearchRunTest : public QObject, MainWindowSession {
             << utf8 << andre << "Windows-1252"
             << "optTopDn" << false << QStringLiteral("Searching for  ... Andr\u00E9")
             << QStringList{"400"} << QStringLiteral("Bottom of data reached.");
+        // UTF-16 text is found where a character may begin, at odd byte numbers.
         QByteArray utf16(400, '.');
-        utf16.replace(9, 8, QByteArray("Z\0o\0\xEB\0!\0", 8));   // byte 10
-        utf16.replace(299, 8, QByteArray("\0Z\0O\0\xCB\0!", 8)); // byte 300, big-endian
-        utf16.replace(199, 8, QByteArray("z\0O\0\xCB\0!\0", 8)); // byte 200
+        utf16.replace(10, 8, QByteArray("Z\0o\0\xEB\0!\0", 8));  // byte 11
+        utf16.replace(300, 8, QByteArray("\0Z\0O\0\xCB\0!", 8)); // byte 301, big-endian
+        utf16.replace(200, 8, QByteArray("z\0O\0\xCB\0!\0", 8)); // byte 201
+        utf16.replace(99, 8, QByteArray("Z\0o\0\xEB\0!\0", 8));  // byte 100: not a match
         QTest::newRow("UTF-16LE up")
             << utf16 << QStringLiteral("Zo\u00EB!") << "UTF-16LE"
             << "optBotUp" << false << QStringLiteral("Searching for  ... \"Zo\u00EB!\" (UTF-16LE)")
-            << QStringList{"200", "10"} << QStringLiteral("Top of data reached.");
+            << QStringList{"201", "11"} << QStringLiteral("Top of data reached.");
         QTest::newRow("UTF-16BE count up")
             << utf16 << QStringLiteral("zo\u00EB!") << "UTF-16BE"
             << "optBotUp" << true << QStringLiteral("Searching for  ... \"zo\u00EB!\" (UTF-16BE)")

@@ -27,7 +27,8 @@ struct RunOutcome {
 //  - a new search: BlockStart downward, upward the last byte of its block or
 //    of the file, whichever comes first.
 // An occurrence counts where it lies wholly within the file and within the
-// 260 bytes from the start of the block it begins in. Downward the run stops
+// 260 bytes from the start of the block it begins in; a text in UTF-16 counts
+// only where it begins at an odd byte number (1, 3, 5, ...). Downward the run stops
 // at the first one that begins at S or later, upward at the last one that
 // begins at S or earlier; counting counts all of them. Every block from S's
 // to the end is scanned unless the run stops or is cancelled before the block
@@ -42,9 +43,12 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
     const auto* pat = reinterpret_cast<const unsigned char*>(s.SearchPattern.constData());
     const std::int64_t m = s.SearchPattern.size();
     const auto blockOf = [](std::int64_t byte) { return (byte - 1) / kBlock * kBlock + 1; };
+    const bool utf16 =
+        s.SearchMode == core::Mode::Text && (s.searchEncoding == engine::TextEncoding::Utf16LE ||
+                                             s.searchEncoding == engine::TextEncoding::Utf16BE);
     const auto counts = [&](std::int64_t p) {
         return occursAt(text, size, p, pat, m, !s.MatchCase) &&
-               p + m - 1 <= blockOf(p) + kWindow - 1;
+               p + m - 1 <= blockOf(p) + kWindow - 1 && (!utf16 || p % 2 == 1);
     };
     const auto percent = [&](std::int64_t block) {
         const std::int64_t pc = block * 100 / size;

@@ -1,9 +1,11 @@
 // The block scanner against the plain reference run, on every vector path.
+#include "search/criteria.h"
 #include "search/scanner.h"
 #include "search/scannerjob.h"
 
 #include "engine/filenames.h"
 #include "tests/fixtures.h"
+#include "tests/hooked_source.h"
 #include "tests/search/reference_run.h"
 #include "tests/search/scanner_steps.h"
 
@@ -82,40 +84,6 @@ std::shared_ptr<const engine::ByteSource> fileSource(const QString& path) {
     return std::make_shared<engine::FileByteSource>(engine::encodeFileName(path));
 }
 
-// Reads from another source and calls a hook on the reading thread before
-// each read, with the read's offset. Several threads may call it at once.
-class HookedSource : public engine::ByteSource {
-  public:
-    using Hook = std::function<void(ByteNumber offset)>;
-    HookedSource(std::shared_ptr<const engine::ByteSource> inner, Hook beforeRead)
-        : inner_(std::move(inner)), beforeRead_(std::move(beforeRead)) {}
-    std::unique_ptr<engine::ByteReader> open(QString* error) const override {
-        auto reader = inner_->open(error);
-        return reader ? std::make_unique<Reader>(std::move(reader), beforeRead_) : nullptr;
-    }
-
-  private:
-    struct Reader : engine::ByteReader {
-        Reader(std::unique_ptr<engine::ByteReader> inner, Hook beforeRead)
-            : inner_(std::move(inner)), beforeRead_(std::move(beforeRead)) {}
-        ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n,
-                        QString* error) override {
-            beforeRead_(offset);
-            return inner_->read(offset, dest, n, error);
-        }
-        ByteNumber nextData(ByteNumber offset, ByteNumber end) override {
-            return inner_->nextData(offset, end);
-        }
-        ByteNumber nextHole(ByteNumber offset, ByteNumber end) override {
-            return inner_->nextHole(offset, end);
-        }
-        std::unique_ptr<engine::ByteReader> inner_;
-        Hook beforeRead_; // a copy: a reader may outlive the source that opened it
-    };
-    std::shared_ptr<const engine::ByteSource> inner_;
-    Hook beforeRead_;
-};
-
 Recorded scan(core::SearchState& s, const QString& path, engine::ByteNumber size,
               const ScanSetup& setup = kOneWorker,
               std::shared_ptr<const engine::ByteSource> source = nullptr,
@@ -171,38 +139,46 @@ void expectSame(const Outcome& want, const Recorded& got, const core::SearchStat
     EXPECT_EQ(got.shown, want.shown);
 }
 
-// Every origin, both directions, with and without case and counting; after a
-// match, FIND NEXT runs on from the state the run left, up to the end.
+// Every origin, both directions, with and without case and counting, as a
+// text in each of the encodings given (UTF-16 takes only starts at odd byte
+// numbers); after a match, FIND NEXT runs on from the state the run left, up
+// to the end.
 void compareWithReference(const QByteArray& file, const QList<QByteArray>& patterns,
                           const std::vector<engine::ByteNumber>& origins, const ScanSetup& setup,
-                          int maxRuns = 1000) {
+                          int maxRuns = 1000,
+                          std::initializer_list<engine::TextEncoding> encodings = {
+                              engine::TextEncoding::Windows1252}) {
     FixtureDir dir;
     const QString path = dir.file("f.bin", file);
     const auto source = sourceOf(setup, file);
     const engine::ByteNumber size = file.size();
-    for (const QByteArray& pattern : patterns)
-        for (char direction : {'D', 'U'})
-            for (bool matchCase : {true, false})
-                for (bool count : {false, true})
-                    for (engine::ByteNumber origin : origins) {
-                        core::SearchState s =
-                            criteria(direction, pattern, matchCase, count, origin);
-                        for (int run = 0; run < maxRuns; ++run) {
-                            SCOPED_TRACE(testing::Message()
-                                         << "size " << size << " pattern " << pattern.toHex().data()
-                                         << " " << direction << " case " << matchCase << " count "
-                                         << count << " origin " << origin << " run " << run);
-                            s = runState(s);
-                            const Outcome want = reference::run(s, file);
-                            const Recorded got = scan(s, path, size, setup, source);
-                            expectSame(want, got, s);
-                            if (testing::Test::HasFailure() ||
-                                got.result.end != search::ScanEnd::Found)
-                                break;
+    for (const engine::TextEncoding encoding : encodings)
+        for (const QByteArray& pattern : patterns)
+            for (char direction : {'D', 'U'})
+                for (bool matchCase : {true, false})
+                    for (bool count : {false, true})
+                        for (engine::ByteNumber origin : origins) {
+                            core::SearchState s =
+                                criteria(direction, pattern, matchCase, count, origin);
+                            s.searchEncoding = encoding;
+                            for (int run = 0; run < maxRuns; ++run) {
+                                SCOPED_TRACE(testing::Message()
+                                             << "size " << size << " pattern "
+                                             << pattern.toHex().data() << " " << direction
+                                             << " case " << matchCase << " count " << count
+                                             << " origin " << origin << " run " << run
+                                             << " encoding " << static_cast<int>(encoding));
+                                s = runState(s);
+                                const Outcome want = reference::run(s, file);
+                                const Recorded got = scan(s, path, size, setup, source);
+                                expectSame(want, got, s);
+                                if (testing::Test::HasFailure() ||
+                                    got.result.end != search::ScanEnd::Found)
+                                    break;
+                            }
+                            if (testing::Test::HasFailure())
+                                return;
                         }
-                        if (testing::Test::HasFailure())
-                            return;
-                    }
 }
 
 std::vector<engine::ByteNumber> everyBlock(engine::ByteNumber size) {
@@ -266,7 +242,8 @@ TEST_P(ScannerPath, SmallFilesAgreeWithReference) {
             file.replace(size / 3, 150, QByteArray(150, '\0'));
             file.replace(size - 130, 100, hundred);
         }
-        compareWithReference(file, patterns, everyBlock(size), setup());
+        compareWithReference(file, patterns, everyBlock(size), setup(), 1000,
+                             {engine::TextEncoding::Windows1252, engine::TextEncoding::Utf16LE});
         if (HasFailure())
             return;
     }
@@ -317,8 +294,10 @@ TEST(Scanner, StripeEdgesAgreeWithReference) {
             for (int workers : {1, 2, 4}) {
                 SCOPED_TRACE(testing::Message()
                              << size << " stripe " << stripe << " workers " << workers);
-                compareWithReference(file, {"A", "AA", hundred}, {1, 321, 481, 961},
-                                     {"", workers, stripe, ScanSetup::Memory});
+                compareWithReference(
+                    file, {"A", "AA", hundred}, {1, 321, 481, 961},
+                    {"", workers, stripe, ScanSetup::Memory}, 1000,
+                    {engine::TextEncoding::Windows1252, engine::TextEncoding::Utf16BE});
                 compareWithReference(file, {"A", "AA"}, {1, 481},
                                      {"", workers, stripe, ScanSetup::File});
                 if (testing::Test::HasFailure())
@@ -384,6 +363,87 @@ TEST(Scanner, EdgeCasesOfBlocks) {
             EXPECT_EQ(got.shown.back(), 100);
         }
     }
+}
+
+// A text searched in UTF-16 is found only where a character of the file may
+// begin, at an odd byte number: the bytes 00 41 that end one "A" and begin the
+// next in UTF-16LE are not U+4100, whichever way the run goes, counting or
+// not, and FIND NEXT after a real one goes on to the end. Hex bytes are found
+// at any byte.
+TEST(Scanner, Utf16IsFoundOnlyWhereACharacterBegins) {
+    const auto utf16 = [](const QString& text, bool littleEndian) {
+        QByteArray bytes;
+        for (const QChar c : text) {
+            const char high = static_cast<char>(c.unicode() >> 8),
+                       low = static_cast<char>(c.unicode() & 0xFF);
+            bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+        }
+        return bytes;
+    };
+    QString withOne(2101, u'A');
+    withOne[1000] = QChar(0x4100); // bytes 2001 and 2002
+    struct Case {
+        const char* name;
+        QByteArray file;
+        core::Mode mode;
+        QString text;
+        engine::TextEncoding encoding;
+        engine::ByteNumber down, up; // the match from the top and from the bottom; 0: none
+        engine::ByteNumber count;    // the count of the whole file
+    };
+    using engine::TextEncoding;
+    const QString u4100(QChar(0x4100));
+    const Case cases[] = {
+        {"none in UTF-16LE A's", utf16(QString(2101, u'A'), true), core::Mode::Text, u4100,
+         TextEncoding::Utf16LE, 0, 0, 0},
+        {"none in UTF-16BE A's", utf16(QString(2101, u'A'), false), core::Mode::Text, u4100,
+         TextEncoding::Utf16BE, 0, 0, 0},
+        {"a real one", utf16(withOne, true), core::Mode::Text, u4100, TextEncoding::Utf16LE, 2001,
+         2001, 1},
+        {"its bytes at byte 2", QByteArray("x\0Ay", 4), core::Mode::Text, u4100,
+         TextEncoding::Utf16LE, 0, 0, 0},
+        {"A in UTF-16LE", utf16(withOne, true), core::Mode::Text, "A", TextEncoding::Utf16LE, 1,
+         4201, 2100},
+        {"hex 00 41 anywhere", utf16(QString(2101, u'A'), true), core::Mode::Hex, "00 41",
+         TextEncoding::Windows1252, 2, 4200, 2100},
+        {"UTF-8 anywhere", QByteArray("xAAA"), core::Mode::Text, "AA", TextEncoding::Utf8, 2, 3, 2},
+    };
+    FixtureDir dir;
+    for (const Case& c : cases)
+        for (char direction : {'D', 'U'})
+            for (bool count : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << " " << direction << " " << count);
+                search::CriteriaInput input{c.text, c.mode,
+                                            direction == 'D' ? search::DirectionChoice::TopDown
+                                                             : search::DirectionChoice::BottomUp,
+                                            true, count};
+                input.encoding = c.encoding;
+                const auto checked = search::checkCriteria(input);
+                ASSERT_TRUE(std::holds_alternative<core::SearchCriteria>(checked));
+                core::SearchState s;
+                static_cast<core::SearchCriteria&>(s) = std::get<core::SearchCriteria>(checked);
+                s.BlockStart = direction == 'D' ? 1 : (c.file.size() - 1) / 160 * 160 + 1;
+                s = runState(s);
+                const QString path = dir.file("utf16.bin", c.file);
+                Recorded got = scan(s, path, c.file.size());
+                if (count) {
+                    EXPECT_EQ(got.result.end, search::ScanEnd::EndOfData);
+                    EXPECT_EQ(s.OccurrenceCount, c.count);
+                    continue;
+                }
+                const engine::ByteNumber hit = direction == 'D' ? c.down : c.up;
+                if (hit == 0) {
+                    EXPECT_EQ(got.result.end, search::ScanEnd::EndOfData);
+                    continue;
+                }
+                EXPECT_EQ(got.result.end, search::ScanEnd::Found);
+                EXPECT_EQ(s.HitPosition, hit);
+                if (c.count != 1)
+                    continue;
+                s = runState(s); // FIND NEXT
+                got = scan(s, path, c.file.size());
+                EXPECT_EQ(got.result.end, search::ScanEnd::EndOfData);
+            }
 }
 
 TEST(Scanner, FindNextGoesOnFromTheMatch) {
