@@ -1,5 +1,7 @@
 #include "details/values.h"
 
+#include "engine/bytenumber.h"
+
 #include <QChar>
 #include <bit>
 #include <charconv>
@@ -13,8 +15,7 @@ namespace details {
 namespace {
 
 // A ten-byte LEB128 holds up to 70 bits.
-__extension__ typedef unsigned __int128 Wide;
-__extension__ typedef __int128 SignedWide;
+using Wide = engine::UnsignedWide;
 
 constexpr int kLebMaxBytes = 10;
 // 0001-01-01 00:00:00 and 9999-12-31 23:59:59 UTC in seconds since 1970:

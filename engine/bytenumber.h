@@ -16,6 +16,9 @@ inline constexpr ByteNumber kMaxByteNumber = std::numeric_limits<ByteNumber>::ma
 // Products and sums of byte numbers that may pass 2^63 - 1 on the way (a
 // byte number times a percentage or a scroll position needs up to 94 bits).
 __extension__ using Wide = __int128;
+// The same width without a sign, for values read from bytes (a LEB128 of up
+// to 70 bits).
+__extension__ using UnsignedWide = unsigned __int128;
 
 // A wide value brought back into the byte numbers, the nearest one where it
 // lies beyond them.
