@@ -261,6 +261,10 @@ std::optional<ByteNumber> blockDeviceSize(int fd, QString* error) {
     return static_cast<ByteNumber>(std::min<std::uint64_t>(bytes, kMaxByteNumber));
 }
 
+DeviceByteSource::DeviceByteSource(QByteArray name)
+    : DeviceByteSource(std::move(name),
+                       [](int fd, QString* error) { return blockDeviceSize(fd, error); }) {}
+
 std::unique_ptr<ByteReader> DeviceByteSource::open(QString* error) const {
     const int fd = openReadOnly(name_, error);
     if (fd < 0)

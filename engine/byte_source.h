@@ -84,7 +84,8 @@ class DeviceByteSource : public ByteSource {
     using SizeQuery = std::function<std::optional<ByteNumber>(int fd, QString* error)>;
 
     // name: the device's name as the system holds it (engine::encodeFileName).
-    explicit DeviceByteSource(QByteArray name, SizeQuery sizeQuery = blockDeviceSize)
+    explicit DeviceByteSource(QByteArray name);
+    DeviceByteSource(QByteArray name, SizeQuery sizeQuery)
         : name_(std::move(name)), sizeQuery_(std::move(sizeQuery)) {}
     [[nodiscard]] std::unique_ptr<ByteReader> open(QString* error) const override;
     // The device's size now: it is opened to ask. nullopt with the reason in
