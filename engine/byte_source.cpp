@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,6 +143,41 @@ class FileReader : public ByteReader {
     bool holesKnown_ = true;
 };
 
+// A block device: no holes, and no byte past the size it gave when opened.
+class DeviceReader : public ByteReader {
+  public:
+    DeviceReader(int fd, ByteNumber size) : fd_(fd), size_(size) {}
+    ~DeviceReader() override { ::close(fd_); }
+    DeviceReader(const DeviceReader&) = delete;
+    DeviceReader& operator=(const DeviceReader&) = delete;
+
+    ByteNumber read(ByteNumber offset, unsigned char* dest, ByteNumber n, QString* error) override {
+        n = std::clamp<ByteNumber>(size_ - offset, 0, n);
+        return engine::preadAll(fd_, offset, reinterpret_cast<char*>(dest), n, error);
+    }
+    ByteNumber nextData(ByteNumber offset, ByteNumber) override { return offset; }
+    ByteNumber nextHole(ByteNumber offset, ByteNumber end) override {
+        return std::max(offset, end);
+    }
+
+  private:
+    int fd_;
+    ByteNumber size_;
+};
+
+// Opens name for reading only. O_NONBLOCK: a FIFO put in the name's place
+// must not hold the open until a writer comes; O_NOCTTY: nor may a terminal
+// become ours. The descriptor, or -1 with the system's reason in *error.
+int openReadOnly(const QByteArray& name, QString* error) {
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0 && error)
+        *error = errnoText(errno);
+    return fd;
+}
+
 ByteNumber pieceEnd(const MemoryByteSource::Piece& piece) {
     return piece.offset + static_cast<ByteNumber>(piece.bytes.size());
 }
@@ -192,17 +230,9 @@ class MemoryReader : public ByteReader {
 } // namespace
 
 std::unique_ptr<ByteReader> FileByteSource::open(QString* error) const {
-    // O_NONBLOCK: a FIFO put in the file's place must not hold the open
-    // until a writer comes; O_NOCTTY: nor may a terminal become ours.
-    int fd;
-    do
-        fd = ::open(name_.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        if (error)
-            *error = errnoText(errno);
+    const int fd = openReadOnly(name_, error);
+    if (fd < 0)
         return nullptr;
-    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -213,6 +243,48 @@ std::unique_ptr<ByteReader> FileByteSource::open(QString* error) const {
     // Each reader reads its stripes front to back: the kernel may read ahead.
     (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return std::make_unique<FileReader>(fd);
+}
+
+std::optional<ByteNumber> blockDeviceSize(int fd, QString* error) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISBLK(st.st_mode)) {
+        if (error)
+            *error = kNotBlockDevice;
+        return std::nullopt;
+    }
+    std::uint64_t bytes = 0;
+    if (::ioctl(fd, BLKGETSIZE64, &bytes) != 0) {
+        if (error)
+            *error = errnoText(errno);
+        return std::nullopt;
+    }
+    return static_cast<ByteNumber>(std::min<std::uint64_t>(bytes, kMaxByteNumber));
+}
+
+DeviceByteSource::DeviceByteSource(QByteArray name)
+    : DeviceByteSource(std::move(name),
+                       [](int fd, QString* error) { return blockDeviceSize(fd, error); }) {}
+
+std::unique_ptr<ByteReader> DeviceByteSource::open(QString* error) const {
+    const int fd = openReadOnly(name_, error);
+    if (fd < 0)
+        return nullptr;
+    const std::optional<ByteNumber> bytes = sizeQuery_(fd, error);
+    if (!bytes) {
+        ::close(fd);
+        return nullptr;
+    }
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return std::make_unique<DeviceReader>(fd, *bytes);
+}
+
+std::optional<ByteNumber> DeviceByteSource::size(QString* error) const {
+    const int fd = openReadOnly(name_, error);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<ByteNumber> bytes = sizeQuery_(fd, error);
+    ::close(fd);
+    return bytes;
 }
 
 std::optional<QByteArray> readExactly(const ByteSource& source, ByteNumber offset, ByteNumber n,

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -67,6 +68,37 @@ class FileByteSource : public ByteSource {
     QByteArray name_;
 };
 
+// The size of the block device open at fd, as the kernel counts it
+// (BLKGETSIZE64, an ioctl that only asks). Anything else than a block device
+// gives nullopt with kNotBlockDevice in *error; a failed question, with the
+// system's reason.
+[[nodiscard]] std::optional<ByteNumber> blockDeviceSize(int fd, QString* error);
+
+// A block device (a disk, a partition, a loop device, a mapped volume), read
+// with pread and never written: it is opened read-only and only asked its
+// size. It has no holes: every byte is read. Its size is the one the device
+// gives when it is opened, and a reader reads no further.
+class DeviceByteSource : public ByteSource {
+  public:
+    // Tells the kind and size of what is open at fd; blockDeviceSize but in tests.
+    using SizeQuery = std::function<std::optional<ByteNumber>(int fd, QString* error)>;
+
+    // name: the device's name as the system holds it (engine::encodeFileName).
+    explicit DeviceByteSource(QByteArray name);
+    DeviceByteSource(QByteArray name, SizeQuery sizeQuery)
+        : name_(std::move(name)), sizeQuery_(std::move(sizeQuery)) {}
+    [[nodiscard]] std::unique_ptr<ByteReader> open(QString* error) const override;
+    // The device's size now: it is opened to ask. nullopt with the reason in
+    // *error when it cannot be opened or is no block device.
+    [[nodiscard]] std::optional<ByteNumber> size(QString* error) const;
+
+    [[nodiscard]] const QByteArray& name() const { return name_; }
+
+  private:
+    QByteArray name_;
+    SizeQuery sizeQuery_;
+};
+
 // Bytes held in memory: pieces of data at their offsets, holes between and
 // after them up to the size. For tests and fuzzing: every stripe, block
 // and hole edge can be placed without a file.
@@ -108,6 +140,8 @@ inline const QString kShorterThanExpected =
     QStringLiteral("the file is shorter than when it was selected");
 // The reason for a name that leads to something else than a regular file.
 inline const QString kNotRegularFile = QStringLiteral("not a regular file");
+// The reason for a device's name that leads to something else than a block device.
+inline const QString kNotBlockDevice = QStringLiteral("not a block device");
 
 // Opens the source for this one read and reads n bytes at offset: the bytes,
 // or nothing with the reason in *error (the system's, or

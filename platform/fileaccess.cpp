@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -32,6 +35,50 @@ std::optional<FileFacts> regularFileFacts(const QByteArray& name, QString* error
     FileFacts facts;
     facts.size = static_cast<std::int64_t>(st.st_size);
     facts.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+    return facts;
+}
+
+bool isBlockDevice(const QByteArray& name) {
+    struct stat st {};
+    return !name.isEmpty() && ::stat(name.constData(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+namespace {
+
+// Why a block device cannot be read by this user, and who may: the group its
+// node lets read it ("disk" on most systems), or root alone.
+QString whoMayReadDevice(const struct stat& node) {
+    if ((node.st_mode & S_IRGRP) != 0) {
+        std::vector<char> buffer(16384);
+        struct group entry {};
+        struct group* found = nullptr;
+        if (::getgrgid_r(node.st_gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            return QStringLiteral("permission denied: block devices are readable by root and "
+                                  "by the members of the group %1")
+                .arg(QString::fromLocal8Bit(found->gr_name));
+    }
+    return QStringLiteral("permission denied: this block device is readable by root only");
+}
+
+} // namespace
+
+std::optional<FileFacts> blockDeviceFacts(const QByteArray& name, QString* error) {
+    struct stat node {};
+    if (name.isEmpty() || ::stat(name.constData(), &node) != 0 || !S_ISBLK(node.st_mode)) {
+        if (error)
+            *error = engine::kNotBlockDevice;
+        return std::nullopt;
+    }
+    const std::optional<engine::ByteNumber> size = engine::DeviceByteSource(name).size(error);
+    if (!size) {
+        if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0 && errno == EACCES &&
+            error)
+            *error = whoMayReadDevice(node);
+        return std::nullopt;
+    }
+    FileFacts facts;
+    facts.size = *size;
+    facts.modified = QDateTime::fromSecsSinceEpoch(node.st_mtim.tv_sec);
     return facts;
 }
 

@@ -20,6 +20,16 @@ struct FileFacts {
 // *error then says why.
 [[nodiscard]] std::optional<FileFacts> regularFileFacts(const QByteArray& name, QString* error);
 
+// Whether the name leads to a block device, directly or through links. Only looks.
+[[nodiscard]] bool isBlockDevice(const QByteArray& name);
+
+// Size and modification time of a block device, by its name as the system
+// holds it: the size the device gives (it is opened read-only to ask), the
+// time of its node. nullopt with the reason in *error when it cannot be
+// opened or is no block device; a user without leave to read it is told who
+// has it.
+[[nodiscard]] std::optional<FileFacts> blockDeviceFacts(const QByteArray& name, QString* error);
+
 // What stands at a name that is not a regular file, for a message: "a named
 // pipe (FIFO)", "a device", "a folder", "a socket", or for a link "a link to
 // \"/dev/zero\", which is a device" and "a link to \"x\", which leads to no

@@ -271,6 +271,9 @@ class OpenDialog final : public QFileDialog {
         if (!views_.empty())
             connect(views_.front()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     [this] { showChosenName(); });
+        connect(this, &QFileDialog::directoryEntered, this, [this] { listDevicesUnderDev(); });
+        if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            connect(field, &QLineEdit::textChanged, this, [this] { listDevicesUnderDev(); });
     }
 
     // The file of an added row that was chosen, or empty.
@@ -329,6 +332,23 @@ class OpenDialog final : public QFileDialog {
             return;
         const QSignalBlocker quiet(field);
         field->setText(file->shown);
+    }
+
+    // Qt lists device nodes only with QDir::System, which would also list
+    // every FIFO and socket of the user's folders. Disks are looked for
+    // under /dev: the dialog lists its devices (in its folder and in the
+    // name field's completions) while it shows /dev or a folder in it, or a
+    // name typed there, and lists as before anywhere else.
+    void listDevicesUnderDev() {
+        QString at = directory().absolutePath();
+        if (const auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (field->text().startsWith(QLatin1Char('/')))
+                at = field->text();
+        const bool underDev = at == QLatin1String("/dev") || at.startsWith(QLatin1String("/dev/"));
+        const QDir::Filters now = filter();
+        const QDir::Filters wanted = underDev ? now | QDir::System : now & ~QDir::System;
+        if (wanted != now)
+            setFilter(wanted);
     }
 
     UndecodableNamesProxy* proxy_ = nullptr;

@@ -28,15 +28,23 @@ FileCheck checkFileForBrowsing(const QString& path, int firstLength) {
     // The name is encoded here once; whatever reads the file later opens these bytes.
     const QByteArray name = engine::encodeFileName(path);
     QString error;
-    const auto facts = regularFileFacts(name, &error);
-    if (!facts) {
+    std::optional<FileFacts> facts = regularFileFacts(name, &error);
+    std::shared_ptr<const engine::ByteSource> source;
+    if (facts) {
+        source = std::make_shared<const engine::FileByteSource>(name);
+    } else if (isBlockDevice(name)) {
+        // A disk or a partition is read like a file of the size it gives.
+        facts = blockDeviceFacts(name, &error);
+        if (!facts)
+            return {std::nullopt, readFailure(path, error), sentenceStart(error)};
+        source = std::make_shared<const engine::DeviceByteSource>(name);
+    } else {
         const QString kind = describeIfNotRegular(name);
         return {std::nullopt,
                 {},
                 kind.isEmpty() ? sentenceStart(error)
                                : QStringLiteral("Is %1, not a regular file").arg(kind)};
     }
-    auto source = std::make_shared<const engine::FileByteSource>(name);
     const engine::ByteNumber size = facts->size;
     const engine::ByteNumber wanted = std::min<engine::ByteNumber>(std::max(firstLength, 0), size);
     std::optional<QByteArray> first = engine::readExactly(*source, 0, wanted, &error);

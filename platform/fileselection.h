@@ -26,7 +26,7 @@ struct CheckedFile {
 struct FileCheck {
     std::optional<CheckedFile> file;
     // For a refused file: what to tell the user, or empty when the refusal is
-    // silent (no name, no such file, not a regular file).
+    // silent (no name, no such file, neither a regular file nor a block device).
     QString message;
     // For a refused file: why, as a sentence's start for a message after the
     // name ("No such file or directory", "Is a folder, not a regular file").
@@ -34,9 +34,10 @@ struct FileCheck {
 };
 
 // Checks `path` as a file selection does, in this order: it names a regular
-// file (of any size), and its first `firstLength` bytes (fewer for a shorter
-// file) can be read; a regular file that cannot be read is refused with the
-// read-failure message. Nothing is opened but a regular file.
+// file (of any size) or a block device (read as a file of the size it gives),
+// and its first `firstLength` bytes (fewer for a shorter file) can be read;
+// one that cannot be read is refused with the read-failure message. Nothing
+// is opened but a regular file or a block device, and that only for reading.
 [[nodiscard]] FileCheck checkFileForBrowsing(const QString& path, int firstLength);
 
 struct PageRead {

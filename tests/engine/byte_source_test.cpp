@@ -3,6 +3,7 @@
 #include "engine/byte_source.h"
 #include "engine/filenames.h"
 #include "engine/stripe_scan.h"
+#include "tests/loop_device.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
+#include <iostream>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -112,6 +115,9 @@ struct Made {
     std::function<void(ByteNumber size)> shrink;
     ByteNumber base = 0; // where the case's byte 0 lies in the source
     std::function<void()> cleanUp = [] {};
+    ByteNumber size = -1;               // when not the case's: a device's whole sectors
+    std::shared_ptr<LoopDevice> loop{}; // the device the source reads, while it is read
+    QString skip{};                     // why this kind of source cannot hold the case
 };
 
 Made memorySource(const Case& c) {
@@ -176,6 +182,87 @@ Made fileSource(const Case& c, const QTemporaryDir& dir) {
             }};
 }
 
+const QByteArray& fileName(const Made& made) {
+    return static_cast<const engine::FileByteSource&>(*made.source).name();
+}
+
+// A device's size is fixed, and no device here fails part-way.
+QString whyNoDevice(const Case& c) {
+    if (c.failFrom >= 0)
+        return QStringLiteral("no device here fails part-way");
+    for (const Step& step : c.reads)
+        if (step.shrinkTo >= 0)
+            return QStringLiteral("a device's size is fixed");
+    return {};
+}
+
+// The reader of a block device over a regular file, whose size is told by a
+// stand-in for the device's own answer: the case's size, while the file holds
+// more bytes after it, which no read may reach.
+Made fakeDevice(const Case& c, const QTemporaryDir& dir) {
+    Made made;
+    made.skip = whyNoDevice(c);
+    if (!made.skip.isEmpty())
+        return made;
+    made = fileSource(c, dir);
+    if (!made.source)
+        return made;
+    const QByteArray name = fileName(made);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const QByteArray after(4096, 'X');
+    const bool written = fd >= 0 && ::write(fd, after.constData(), after.size()) == after.size();
+    if (fd >= 0)
+        ::close(fd);
+    if (!written)
+        return {};
+    made.source = std::make_shared<engine::DeviceByteSource>(
+        name, [size = c.size](int fd, QString* error) -> std::optional<ByteNumber> {
+            struct stat st {};
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                *error = engine::kNotBlockDevice;
+                return std::nullopt;
+            }
+            return size;
+        });
+    made.shrink = {};
+    return made;
+}
+
+// A read-only loop device over a file that holds the case's bytes, with
+// zeros up to its last whole sector (a loop device counts whole sectors).
+Made loopDevice(const Case& c, const QTemporaryDir& dir) {
+    Made made;
+    made.skip = whyNoDevice(c);
+    if (!made.skip.isEmpty())
+        return made;
+    made = fileSource(c, dir);
+    if (!made.source)
+        return made;
+    made.size = (c.size + 511) / 512 * 512;
+    // losetup is given a plain name for the file: it takes names as text.
+    const QByteArray plain = engine::encodeFileName(dir.filePath(QStringLiteral("loop-backing")));
+    if (::truncate(fileName(made).constData(), made.size) != 0 ||
+        ::link(fileName(made).constData(), plain.constData()) != 0)
+        return {};
+    const std::function<void()> removeFiles = [removeFile = made.cleanUp, plain] {
+        removeFile();
+        ::unlink(plain.constData());
+    };
+    made.loop = std::make_shared<LoopDevice>(engine::decodeFileName(plain));
+    if (made.loop->device().isEmpty()) {
+        made.skip = made.loop->reason();
+        removeFiles();
+        return made;
+    }
+    made.source = std::make_shared<engine::DeviceByteSource>(made.loop->device());
+    made.shrink = {};
+    made.cleanUp = [loop = made.loop, removeFiles]() mutable {
+        loop.reset(); // detached before its file goes
+        removeFiles();
+    };
+    return made;
+}
+
 // Where the data may lie, as a scan asks: each answer within its range, and
 // only zeros where a source says there is no data.
 void checkHoleAnswers(engine::ByteReader& reader, const std::vector<Piece>& pieces, ByteNumber base,
@@ -194,16 +281,35 @@ void checkHoleAnswers(engine::ByteReader& reader, const std::vector<Piece>& piec
     EXPECT_TRUE(zeros(end, to)) << "no data after " << end;
 }
 
-enum class Kind { File, Memory };
+enum class Kind { File, Memory, Device, LoopDevice };
+
+Made makeSource(Kind kind, const Case& c, const QTemporaryDir& dir) {
+    switch (kind) {
+    case Kind::File:
+        return fileSource(c, dir);
+    case Kind::Memory:
+        return memorySource(c);
+    case Kind::Device:
+        return fakeDevice(c, dir);
+    case Kind::LoopDevice:
+        return loopDevice(c, dir);
+    }
+    return {};
+}
 
 class ByteSourceContract : public testing::TestWithParam<Kind> {};
 
 TEST_P(ByteSourceContract, EveryCase) {
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/byte_source_test-XXXXXX"));
     ASSERT_TRUE(dir.isValid());
+    QStringList skipped;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        Made made = GetParam() == Kind::File ? fileSource(c, dir) : memorySource(c);
+        Made made = makeSource(GetParam(), c, dir);
+        if (!made.skip.isEmpty()) {
+            skipped << QStringLiteral("%1: %2").arg(QLatin1String(c.what), made.skip);
+            continue;
+        }
         if (!made.source) {
             ADD_FAILURE() << "the bytes could not be made";
             continue;
@@ -213,7 +319,7 @@ TEST_P(ByteSourceContract, EveryCase) {
         // opening for each read, as a page is read.
         const std::unique_ptr<engine::ByteReader> reader = made.source->open(&error);
         ASSERT_TRUE(reader) << error.toStdString();
-        ByteNumber size = c.size;
+        ByteNumber size = made.size >= 0 ? made.size : c.size;
         for (const Step& step : c.reads) {
             SCOPED_TRACE(testing::Message() << "read of " << step.n << " at " << step.offset);
             if (step.shrinkTo >= 0) {
@@ -243,11 +349,26 @@ TEST_P(ByteSourceContract, EveryCase) {
         }
         made.cleanUp();
     }
+    if (skipped.size() == static_cast<qsizetype>(cases().size()))
+        GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+    for (const QString& why : skipped)
+        std::cout << "[ skipped  ] " << why.toStdString() << '\n';
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, ByteSourceContract, testing::Values(Kind::File, Kind::Memory),
+INSTANTIATE_TEST_SUITE_P(Sources, ByteSourceContract,
+                         testing::Values(Kind::File, Kind::Memory, Kind::Device, Kind::LoopDevice),
                          [](const testing::TestParamInfo<Kind>& info) {
-                             return info.param == Kind::File ? "File" : "Memory";
+                             switch (info.param) {
+                             case Kind::File:
+                                 return "File";
+                             case Kind::Memory:
+                                 return "Memory";
+                             case Kind::Device:
+                                 return "Device";
+                             case Kind::LoopDevice:
+                                 return "LoopDevice";
+                             }
+                             return "";
                          });
 
 // A source opens only a regular file. (A FIFO, which must not hold the open,
@@ -258,6 +379,61 @@ TEST(FileByteSource, RefusesWhatIsNoRegularFile) {
         EXPECT_EQ(engine::FileByteSource(name).open(&error), nullptr) << name.constData();
         EXPECT_EQ(error, engine::kNotRegularFile) << name.constData();
     }
+}
+
+// A device opens only as a block device, and says why not otherwise; its
+// size is the device's answer, and a failed question is the reason.
+TEST(DeviceByteSource, OpensOnlyABlockDeviceAndTakesItsSize) {
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/byte_source_test-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray file = engine::encodeFileName(dir.filePath(QStringLiteral("plain.bin")));
+    {
+        QFile f(engine::decodeFileName(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(1536, 'a'));
+    }
+    const struct {
+        QByteArray name;
+        QString error;
+    } refused[] = {
+        {file, engine::kNotBlockDevice},
+        {"/dev/zero", engine::kNotBlockDevice},
+        {"/", engine::kNotBlockDevice},
+        {file + ".missing", QStringLiteral("no such file or directory")},
+    };
+    for (const auto& [name, reason] : refused) {
+        QString error;
+        EXPECT_EQ(engine::DeviceByteSource(name).open(&error), nullptr) << name.constData();
+        EXPECT_EQ(error, reason) << name.constData();
+        error.clear();
+        EXPECT_FALSE(engine::DeviceByteSource(name).size(&error)) << name.constData();
+        EXPECT_EQ(error, reason) << name.constData();
+    }
+
+    // A device that answers with an error (a card reader without a card).
+    const engine::DeviceByteSource noMedium(file, [](int, QString* error) {
+        *error = engine::errnoText(ENOMEDIUM);
+        return std::optional<ByteNumber>();
+    });
+    QString error;
+    EXPECT_EQ(noMedium.open(&error), nullptr);
+    EXPECT_EQ(error, QStringLiteral("no medium found"));
+
+    // The answer is the size, whatever the bytes behind it hold.
+    const engine::DeviceByteSource told(
+        file, [](int, QString*) { return std::optional<ByteNumber>(1000); });
+    EXPECT_EQ(told.size(&error), 1000);
+    EXPECT_EQ(engine::readExactly(told, 990, 10, &error), QByteArray(10, 'a'));
+    EXPECT_FALSE(engine::readExactly(told, 990, 11, &error));
+    EXPECT_EQ(error, engine::kShorterThanExpected);
+
+    // The kernel's answer, from a real device.
+    const LoopDevice loop(engine::decodeFileName(file));
+    if (loop.device().isEmpty())
+        GTEST_SKIP() << loop.reason().toStdString();
+    EXPECT_EQ(engine::DeviceByteSource(loop.device()).size(&error), 1536) << error.toStdString();
+    EXPECT_EQ(engine::FileByteSource(loop.device()).open(&error), nullptr);
+    EXPECT_EQ(error, engine::kNotRegularFile);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +201,63 @@ class DialogsTest : public QObject {
         QCOMPARE(chosen, folder + QStringLiteral("/bad") + QChar(0xDCFF) + QChar(0xDCFE) +
                              QStringLiteral(".bin"));
         QVERIFY2(watch.opened().isEmpty(), qPrintable(watch.opened().join(QLatin1String(", "))));
+    }
+
+    // Devices are listed where a user looks for a disk, and chosen by their
+    // names; the user's own folders list no FIFO, device or socket.
+    void theFileDialogShowsTheDevicesUnderDevWhenAsked() {
+        QString device;
+        for (const QFileInfo& entry : QDir(QStringLiteral("/dev")).entryInfoList(QDir::System)) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(entry.filePath()).constData(), &st) == 0 &&
+                S_ISBLK(st.st_mode)) {
+                device = entry.fileName();
+                break;
+            }
+        }
+        if (device.isEmpty())
+            QSKIP("no block device under /dev");
+        FixtureDir dir;
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.path(QStringLiteral("pipe"))).constData(), 0600),
+                 0);
+        dir.file(QStringLiteral("notes.txt"), "some notes\n");
+
+        QStringList inStart;
+        bool listedUnderDev = false;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir.path(QString()));
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            (void)QTest::qWaitFor(
+                [&] { return model->rowCount(model->index(dir.path(QString()))) == 1; }, 10000);
+            const QModelIndex start = model->index(dir.path(QString()));
+            for (int row = 0; row < model->rowCount(start); ++row)
+                inStart << model->fileName(model->index(row, 0, start));
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("/dev/"));
+            listedUnderDev = QTest::qWaitFor(
+                [&] {
+                    const QModelIndex dev = model->index(QStringLiteral("/dev"));
+                    for (int row = 0; row < model->rowCount(dev); ++row)
+                        if (model->fileName(model->index(row, 0, dev)) == device)
+                            return true;
+                    return false;
+                },
+                5000);
+            field->setText(QStringLiteral("/dev/") + device);
+            QTest::keyClick(field, Qt::Key_Return);
+            if (dialog->isVisible())
+                QTest::keyClick(field, Qt::Key_Return); // the completer took the first Enter
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        platform::QtFileChooser chooser;
+        const QString chosen =
+            chooser.chooseFile(nullptr, QStringLiteral("Select File For TARVO Session"),
+                               QStringLiteral("All Files  (*.*) | *.*"));
+        QCOMPARE(inStart, QStringList{QStringLiteral("notes.txt")});
+        QVERIFY2(listedUnderDev, qPrintable(device));
+        QCOMPARE(chosen, QStringLiteral("/dev/") + device);
     }
 
     void theFileDialogListsAFolderWithoutOpeningItsFiles() {

@@ -1,14 +1,22 @@
 // The checks of a file selection and the page read, without a window.
 #include "engine/filenames.h"
+#include "platform/fileaccess.h"
 #include "platform/filenames.h"
 #include "platform/fileselection.h"
 #include "tests/fixtures.h"
+#include "tests/loop_device.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <array>
 #include <cstdio>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -170,6 +178,98 @@ TEST(FileSelectionTest, TheSelectedNameIsReadByItsOwnBytes) {
     ASSERT_EQ(::symlink("/dev/zero", named.constData()), 0);
     EXPECT_EQ(platform::readPage(source, path, 1, 350, 160).message, notRegular);
     ::unlink(named.constData()); // a name Qt could not remove with the folder
+}
+
+// A block device is selected like a file of the size it gives: its first
+// bytes and its pages come from the device, its stamp from its node.
+TEST(FileSelectionTest, ABlockDeviceIsReadLikeAFileOfItsSize) {
+    FixtureDir dir;
+    constexpr std::int64_t kSize = 3 << 20;
+    const QByteArray end = "LAST";
+    const QString backing = dir.sparseFile(QStringLiteral("disk.img"), kSize, kSize - 4, end);
+    {
+        QFile f(backing);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.write(countingBytes(160));
+    }
+    const LoopDevice loop(backing);
+    if (loop.device().isEmpty())
+        GTEST_SKIP() << loop.reason().toStdString();
+    // A node of its own for the device, whose time the test may set.
+    struct stat device {};
+    ASSERT_EQ(::stat(loop.device().constData(), &device), 0);
+    const QString path = dir.path(QStringLiteral("disk"));
+    const QByteArray node = QFile::encodeName(path);
+    if (::mknod(node.constData(), S_IFBLK | 0600, device.st_rdev) != 0)
+        GTEST_SKIP() << "no device node can be made here";
+    const std::array<timespec, 2> times{timespec{0, UTIME_OMIT}, timespec{86400, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, node.constData(), times.data(), 0), 0);
+    const auto check = platform::checkFileForBrowsing(path, 160);
+    ASSERT_TRUE(check.file.has_value()) << check.reason.toStdString();
+    EXPECT_TRUE(check.message.isEmpty());
+    EXPECT_EQ(check.file->size, kSize);
+    EXPECT_EQ(check.file->firstBytes, countingBytes(160));
+    EXPECT_EQ(check.file->stamp, platform::formatStamp(QDateTime::fromSecsSinceEpoch(86400)));
+    const std::int64_t lastPage = (kSize - 1) / 160 * 160 + 1;
+    EXPECT_EQ(platform::readPage(*check.file->source, path, lastPage, kSize, 160).bytes,
+              QByteArray(kSize - lastPage + 1 - 4, '\0') + end);
+}
+
+// A block device this user may not read is refused with the reason and who
+// may read it; character devices stay refused silently. Checked as the
+// unprivileged user "nobody" (65534) on device nodes made for the test.
+TEST(FileSelectionTest, AnUnreadableBlockDeviceSaysWhoMayReadIt) {
+    FixtureDir dir;
+    const QString folder = dir.path(QString());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const group* disk = ::getgrnam("disk");
+    const struct {
+        QString name;
+        gid_t group;
+        mode_t mode;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("byGroup"), disk ? disk->gr_gid : 0, 0660,
+         QStringLiteral("permission denied: block devices are readable by root and by the "
+                        "members of the group %1")
+             .arg(QString::fromLocal8Bit(disk ? disk->gr_name : "root"))},
+        {QStringLiteral("byRoot"), 0, 0600,
+         QStringLiteral("permission denied: this block device is readable by root only")},
+    };
+    for (const auto& c : cases) {
+        const QByteArray node = QFile::encodeName(dir.path(c.name));
+        if (::mknod(node.constData(), S_IFBLK | c.mode, makedev(7, 0)) != 0 ||
+            ::chown(node.constData(), 0, c.group) != 0 || ::chmod(node.constData(), c.mode) != 0)
+            GTEST_SKIP() << "no device node can be made here";
+        int channel[2];
+        ASSERT_EQ(::pipe(channel), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(channel[0]);
+            QByteArray said = "could not become nobody";
+            if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0 &&
+                ::setresuid(65534, 65534, 65534) == 0) {
+                const auto check = platform::checkFileForBrowsing(dir.path(c.name), 160);
+                said = (check.file ? QStringLiteral("shown") : check.message + u'|' + check.reason)
+                           .toUtf8();
+            }
+            const bool written = ::write(channel[1], said.constData(), said.size()) == said.size();
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(channel[1]);
+        QByteArray said;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, n);
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const QString path = dir.path(c.name);
+        EXPECT_EQ(QString::fromUtf8(said),
+                  QStringLiteral("The file \"%1\" could not be read: %2.|%3")
+                      .arg(path, c.reason, c.reason.left(1).toUpper() + c.reason.mid(1)));
+    }
 }
 
 TEST(FileNamesTest, OutsideTextIsShownInItsRealOrder) {
