@@ -99,6 +99,11 @@ void FileWatch::checkNow() {
     fold_.stop();
     if (!watching())
         return;
+    // A watch of a file that went is dropped by Qt when the system says so,
+    // which may come after the file that took the name was watched: the
+    // name is watched again whenever it is missing from the list.
+    if (shown_.present && !watcher_.files().contains(path_))
+        watcher_.addPath(path_);
     const FileLook now = lookAt(name_);
     FileChange change = classifyChange(shown_, now);
     // Times move in ticks of the system's clock: a write in the tick of the

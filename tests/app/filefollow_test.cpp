@@ -178,6 +178,9 @@ class FileFollowTest : public QObject, MainWindowSession {
         QCOMPARE(window->lblRange->text(), QStringLiteral("shrank 1-100"));
         QVERIFY(window->lblDateTime->text() != QStringLiteral("deleted"));
         QVERIFY(window->cmdFind->isEnabled());
+        // The new file is watched in its turn: a write to it is followed too.
+        append(path_, QByteArray(100, 'D'));
+        QTRY_COMPARE_WITH_TIMEOUT(window->lblSize->text(), QStringLiteral(" 200"), kWaitMs);
     }
 
     void downFromTheOldLastPageReachesTheNewBytes() {

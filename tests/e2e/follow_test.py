@@ -108,14 +108,15 @@ def check_change(t, m, path, row):
     type_in_goto(t, m, "12")
     change(path)
     m.wait_label(m.lblSize, "the size label", size)
+    if marked is not None:
+        # Marked with the same refresh, for three seconds.
+        cell = cell_of(t, m, marked - 961)
+        wait_for(f"byte {marked} marked (its cell {cell} shows {colours(t, cell)})",
+                 lambda: MARK in colours(t, cell), timeout=2.5)
     m.wait_label(m.lblRange, "the range label", range_)
     wait_for(f"the view to begin with {first!r}", lambda: t.text(m.txtHex).startswith(first))
     if name == "delete":
         m.wait_label(m.lblDateTime, "the stamp label", "deleted")
-    if marked is not None:
-        cell = cell_of(t, m, marked - 961)
-        wait_for(f"byte {marked} marked (its cell {cell} shows {colours(t, cell)})",
-                 lambda: MARK in colours(t, cell), timeout=2.5)
     if not m.txtGoTo.getState().contains(t.pyatspi.STATE_FOCUSED) or t.text(m.txtGoTo) != "12":
         raise Failure(f"{name}: the go-to entry lost the focus or its text")
     if [w.name for w in t.windows() if t.showing(w)] != [MAIN]:
