@@ -17,6 +17,7 @@
 #include "view/pagetext.h"
 #include "view/positions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -193,6 +194,14 @@ void frmMain::buildControls() {
     connect(txtHex, &view::ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
     connect(txtHex, &view::ByteView::enterPressed, this, &frmMain::txtHex_KeyEnter);
     connect(txtHex, &view::ByteView::wheelTurned, this, &frmMain::txtHex_Wheel);
+    actFollow = new QAction(QStringLiteral("&Follow the End"), txtHex);
+    actFollow->setObjectName(QStringLiteral("actFollow"));
+    actFollow->setCheckable(true);
+    actFollow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    actFollow->setShortcutContext(Qt::WindowShortcut);
+    txtHex->addAction(actFollow);
+    connect(actFollow, &QAction::toggled, this, &frmMain::actFollow_Toggled);
+    connect(&fileWatch_, &FileWatch::changed, this, &frmMain::FileWatch_Changed);
     // A local file dropped anywhere on the window is selected.
     setAcceptDrops(true);
 }
@@ -349,8 +358,10 @@ bool frmMain::event(QEvent* event) {
 }
 
 void frmMain::Form_Activate() {
-    if (FirstActivationDone)
+    if (FirstActivationDone) {
+        catchUp();
         return;
+    }
     FirstActivationDone = true;
     if (!startFile_.isEmpty() && selectGivenFile(startFile_))
         return;
@@ -394,35 +405,43 @@ bool frmMain::selectPath(const QString& path) {
     const engine::ByteNumber size = checked.file->size;
     state_.fileSession =
         core::FileSession{path, size, checked.file->stamp, std::move(checked.file->source)};
-    fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
-    showFileName(state_.fileSession.FilePath);
-    // The blank before the digits is kept on purpose, also for an empty file (" 0").
-    setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
-    lblDateTime->setText(state_.fileSession.FileStamp);
-    state_.PageStart = 1;
-
-    const engine::ByteNumber last = core::LastPageIndex(size);
-    pageScroll_ = view::PageScroll(last);
     wheelRemainder_ = 0;
-    VScroll1->setEnabled(true);
-    {
-        // Neither the range nor the position may page by itself: page 0,
-        // already read, is shown below.
-        const QSignalBlocker block(VScroll1);
-        VScroll1->setRange(0, pageScroll_.maximum());
-        VScroll1->setValue(0);
-    }
-    const bool severalPages = last != 0;
-    VScroll1->setVisible(severalPages);
-    for (auto* b : {cmdDown, cmdUp, cmdGoTo})
-        b->setEnabled(severalPages);
-    cmdFind->setEnabled(true);
+    fileGone_ = false;
+    actFollow->setChecked(false);
+    showFileSize(0);
+    showFileName(state_.fileSession.FilePath);
+    watchSelectedFile();
 
     changePage(0, std::move(checked.file->firstBytes));
 
     txtGoTo->setText(QStringLiteral("1"));
     cmdGoTo_Click();
     return true;
+}
+
+void frmMain::showFileSize(engine::ByteNumber pageIndex) {
+    const engine::ByteNumber size = state_.fileSession.FileSize;
+    fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
+    // The blank before the digits is kept on purpose, also for an empty file (" 0").
+    setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
+    lblDateTime->setText(state_.fileSession.FileStamp);
+    state_.PageStart = core::pageStartOf(pageIndex);
+
+    const engine::ByteNumber last = core::LastPageIndex(size);
+    pageScroll_ = view::PageScroll(last);
+    VScroll1->setEnabled(true);
+    {
+        // Neither the range nor the position may page by itself: the page,
+        // already read, is shown after.
+        const QSignalBlocker block(VScroll1);
+        VScroll1->setRange(0, pageScroll_.maximum());
+        VScroll1->setValue(pageScroll_.positionOf(pageIndex));
+    }
+    const bool severalPages = last != 0;
+    VScroll1->setVisible(severalPages);
+    for (auto* b : {cmdDown, cmdUp, cmdGoTo})
+        b->setEnabled(severalPages);
+    cmdFind->setEnabled(!searchRunning_);
 }
 
 void frmMain::showFileName(const QString& path) {
@@ -442,10 +461,19 @@ void frmMain::VScroll1_Scroll(int position) {
 }
 
 void frmMain::VScroll1_Change(int position) {
+    if (fileGone_) {
+        // The file is gone: the position goes back to the page shown.
+        const QSignalBlocker block(VScroll1);
+        VScroll1->setValue(pageScroll_.positionOf(shownPageIndex()));
+        return;
+    }
     changePage(pageScroll_.pageAt(position));
 }
 
 void frmMain::changePage(engine::ByteNumber pageIndex, std::optional<QByteArray> alreadyRead) {
+    // Following the end lasts while the last page is shown.
+    if (pageIndex != pageScroll_.lastPage())
+        actFollow->setChecked(false);
     setFittedText(lblRange, view::rangeLabel(pageIndex, state_.fileSession.FileSize));
     state_.PageStart = core::pageStartOf(pageIndex);
     RenderPage(std::move(alreadyRead));
@@ -471,6 +499,7 @@ void frmMain::setPageIndex(engine::ByteNumber pageIndex) {
 }
 
 void frmMain::VScroll1_Action(int action) {
+    catchUp();
     if (!pageScroll_.scaled())
         return; // positions are pages: the scroll bar's own step is exact
     const engine::ByteNumber current = shownPageIndex();
@@ -564,7 +593,8 @@ void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
 }
 
 void frmMain::cmdUp_Click() {
-    if (shownPageIndex() == 0) {
+    catchUp();
+    if (shownPageIndex() == 0 || fileGone_) {
         services_.prompts.beep();
         return;
     }
@@ -572,7 +602,8 @@ void frmMain::cmdUp_Click() {
 }
 
 void frmMain::cmdDown_Click() {
-    if (shownPageIndex() >= pageScroll_.lastPage()) {
+    catchUp();
+    if (shownPageIndex() >= pageScroll_.lastPage() || fileGone_) {
         services_.prompts.beep();
         return;
     }
@@ -580,6 +611,11 @@ void frmMain::cmdDown_Click() {
 }
 
 void frmMain::cmdGoTo_Click() {
+    catchUp();
+    if (fileGone_) {
+        refuseGoTo();
+        return;
+    }
     const auto outcome =
         view::resolveGoTo(txtGoTo->text(), lblSize->text(), state_.fileSession.FileSize);
     if (outcome.entry != txtGoTo->text())
@@ -649,10 +685,12 @@ void frmMain::txtHex_MouseDown() {
 }
 
 void frmMain::txtHex_DblClick() {
+    catchUp();
     openDetailsOf(lblByte->text());
 }
 
 void frmMain::txtHex_KeyEnter() {
+    catchUp();
     // Enter details the byte at the caret by the double-click's rules; the
     // byte label keeps following the pointer alone.
     const auto n = txtHex->caretByte();
@@ -660,8 +698,8 @@ void frmMain::txtHex_KeyEnter() {
 }
 
 void frmMain::openDetailsOf(const QString& byteNumber) {
-    // Nothing to detail while no page is on screen.
-    if (!pageShown_ || byteNumber.trimmed().isEmpty())
+    // Nothing to detail while no page is on screen or its file is gone.
+    if (!pageShown_ || fileGone_ || byteNumber.trimmed().isEmpty())
         return;
     if (!state_.DetailsArmed) {
         state_.DetailsArmed = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/filewatch.h"
 #include "app/services.h"
 #include "core/appstate.h"
 #include "search/scannerjob.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QKeyEvent;
 class QWheelEvent;
 namespace details {
@@ -66,6 +68,9 @@ class frmMain : public QWidget {
     QLabel* Label1;
     QLabel* lblByte;
     QPushButton* cmdExit;
+    // The view's context menu entry (and Ctrl+T) that keeps the file's last
+    // page shown as the file grows, until the user pages away.
+    QAction* actFollow;
 
     // Handlers and operations.
     void Form_Activate();
@@ -106,10 +111,17 @@ class frmMain : public QWidget {
     void txtHex_KeyEnter();
     // The details of the byte with this number (the double-click's is the byte label's).
     void ShowDetails(const QString& byteNumber);
+    // The shown file changed on disk: the labels, the scroll bar and the page
+    // take it as it is now.
+    void FileWatch_Changed(app::FileChange change, const app::FileLook& now);
+    void actFollow_Toggled(bool on);
 
     [[nodiscard]] details::frmExam* detailsWindow() const;
     [[nodiscard]] search::ProgressWindow* progressWindow() const;
     [[nodiscard]] bool searchRunning() const { return searchRunning_; }
+    // No file stands at the shown file's name any more.
+    [[nodiscard]] bool fileGone() const { return fileGone_; }
+    [[nodiscard]] FileWatch& fileWatch() { return fileWatch_; }
 
   signals:
     // A run has ended and the window shows its outcome.
@@ -145,6 +157,16 @@ class frmMain : public QWidget {
     // ten digits; ten digits give the designed sizes.
     void fitToHeadingDigits(int digits);
     void showFileName(const QString& path);
+    // The session's size and stamp in the labels, the scroll bar and the
+    // paging buttons, with the scroll bar at this page.
+    void showFileSize(engine::ByteNumber pageIndex);
+    // Looks at the shown file before an action that reads it or uses its
+    // size, and takes any change first.
+    void catchUp();
+    void watchSelectedFile();
+    void showFileGone();
+    // While the file is gone: nothing that would read it can be used.
+    void holdReadingActions();
     void startSelection();
     bool selectPath(const QString& path);
     // A file named on the command line or dropped: selected without the dialog.
@@ -179,6 +201,10 @@ class frmMain : public QWidget {
     QString startFile_;
     view::PageScroll pageScroll_; // the scroll bar's positions for the file's pages
     int wheelRemainder_ = 0;      // eighths of a degree short of a whole notch
+    FileWatch fileWatch_;
+    bool fileGone_ = false;
+    bool nextBeforeGone_ = false; // FIND NEXT's state when the file went
+    bool catchingUp_ = false;
 };
 
 // The window's caption: "TARVO", a blank, then a blank and the version.

@@ -14,6 +14,9 @@
 namespace app {
 
 void frmMain::cmdFind_Click() {
+    catchUp();
+    if (fileGone_)
+        return;
     {
         search::frmFind dialog(state_, services_.prompts, this);
         dialog.Form_Load();
@@ -27,6 +30,9 @@ void frmMain::cmdFind_Click() {
 }
 
 void frmMain::cmdFNext_Click() {
+    catchUp();
+    if (fileGone_)
+        return;
     RunSearch();
 }
 
@@ -162,6 +168,11 @@ void frmMain::SearchFinished() {
     if (s.MatchFound && !unloading_) {
         txtGoTo->setText(QString::number(s.HitPosition));
         cmdGoTo_Click();
+    }
+    if (fileGone_) {
+        // The file went during the run: nothing may read it now.
+        nextBeforeGone_ = cmdFNext->isEnabled();
+        holdReadingActions();
     }
     emit searchEnded();
 }

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <algorithm>
+#include <array>
 
 namespace view {
 
@@ -34,6 +35,8 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     actCopyText = copy.text;
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ByteView::describeCaret);
     connect(this, &QPlainTextEdit::selectionChanged, this, &ByteView::describeCaret);
+    markTimer_.setSingleShot(true);
+    connect(&markTimer_, &QTimer::timeout, this, [this] { markChanged({}, {}); });
 }
 
 void ByteView::setViewText(const QString& text, engine::ByteNumber pageStart,
@@ -51,7 +54,59 @@ void ByteView::setViewText(const QString& text, engine::ByteNumber pageStart,
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     ++renderCount_;
+    markChanged({}, {});
     describeCaret();
+}
+
+void ByteView::markChanged(const QList<int>& places, std::chrono::milliseconds shown) {
+    marked_.clear();
+    for (const int place : places)
+        if (place >= 0 && place < pageBytes_.size())
+            marked_.append(place);
+    if (marked_.isEmpty())
+        markTimer_.stop();
+    else
+        markTimer_.start(shown);
+    showMarks();
+}
+
+void ByteView::showMarks() {
+    QTextCharFormat format;
+    format.setBackground(changeMarkColor(palette().color(QPalette::Base)));
+    format.setForeground(Qt::black);
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const int place : std::as_const(marked_)) {
+        const int row = place / PageLayout::kBytesPerRow;
+        const int column = layout_.charOffset(place) - layout_.rowLength() * row;
+        // The byte's character and its two digits, on the row's three lines.
+        for (int line = 0; line < 3; ++line) {
+            const QTextBlock block =
+                document()->findBlockByNumber(row * PageLayout::kLinesPerRow + line);
+            if (!block.isValid() || column >= block.length() - 1)
+                continue;
+            QTextCursor cell(block);
+            cell.setPosition(block.position() + column);
+            cell.setPosition(block.position() + column + 1, QTextCursor::KeepAnchor);
+            marks.append({cell, format});
+        }
+    }
+    setExtraSelections(marks);
+}
+
+QColor changeMarkColor(const QColor& viewBackground) {
+    // Light colours on which black text reads well; the one farthest from
+    // the view's background is taken.
+    static const std::array<QColor, 3> kMarks = {QColor(255, 235, 59), QColor(0, 229, 255),
+                                                 QColor(255, 128, 171)};
+    const auto distance = [&](const QColor& c) {
+        const int r = c.red() - viewBackground.red();
+        const int g = c.green() - viewBackground.green();
+        const int b = c.blue() - viewBackground.blue();
+        return r * r + g * g + b * b;
+    };
+    return *std::max_element(kMarks.cbegin(), kMarks.cend(), [&](const QColor& a, const QColor& b) {
+        return distance(a) < distance(b);
+    });
 }
 
 void ByteView::setViewSelection(int start, int length) {

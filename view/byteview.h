@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QPlainTextEdit>
 #include <QPointF>
+#include <QTimer>
 #include <QWheelEvent>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -35,6 +37,15 @@ class ByteView : public QPlainTextEdit {
     void setColors(const QColor& background, const QColor& text);
     // Top-left corner of the first character cell, in viewport pixels.
     [[nodiscard]] QPointF firstCellOrigin() const;
+    // The bytes of the page shown.
+    [[nodiscard]] const QByteArray& pageBytes() const { return pageBytes_; }
+    // Marks the bytes at these places of the page (0 to 159) as changed:
+    // their character and digits stand in the mark colours for `shown`, or
+    // until the next text.
+    void markChanged(const QList<int>& places, std::chrono::milliseconds shown);
+    // The places marked now, in order.
+    [[nodiscard]] const QList<int>& markedPlaces() const { return marked_; }
+
     // Test hook: how many times the view text was set, so a test can tell
     // that a step drew nothing.
     [[nodiscard]] int renderCount() const { return renderCount_; }
@@ -70,12 +81,20 @@ class ByteView : public QPlainTextEdit {
   private:
     [[nodiscard]] std::optional<int> placeAt(int documentPosition) const;
     void describeCaret();
+    void showMarks();
 
     QString viewText_;
     engine::ByteNumber pageStart_ = 0;
     view::PageLayout layout_;
     QByteArray pageBytes_;
     int renderCount_ = 0;
+    QList<int> marked_;
+    QTimer markTimer_; // ends the marks
 };
+
+// The background that marks changed bytes in a view of this background; the
+// text on it is black. A light colour far from the view's own, so the marks
+// stand out and read whatever colours the user chose.
+[[nodiscard]] QColor changeMarkColor(const QColor& viewBackground);
 
 } // namespace view

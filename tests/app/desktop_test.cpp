@@ -131,7 +131,8 @@ class DesktopTest : public QObject, MainWindowSession {
         // As the view shows them: CR and LF as the character of code 1.
         QCOMPARE(clipboard(), QStringLiteral("AB\u263A\u263A\u00C4\u00C5\u00C6\u00C7"));
         QCOMPARE(window->txtHex->actions(),
-                 (QList<QAction*>{window->txtHex->actCopyHex, window->txtHex->actCopyText}));
+                 (QList<QAction*>{window->txtHex->actCopyHex, window->txtHex->actCopyText,
+                                  window->actFollow}));
         QCOMPARE(window->txtHex->contextMenuPolicy(), Qt::ActionsContextMenu);
 
         // A selection from byte 398 on through the digit lines of the last,

@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 #include "app/splashwindow.h"
 #include "details/frmexam.h"
+#include "engine/byte_source.h"
 #include "engine/bytechars.h"
 #include "platform/fonts.h"
 #include "search/frmfind.h"
@@ -526,9 +527,13 @@ class FrmMainTest : public QObject, MainWindowSession {
     }
 
     void aPageThatCannotBeReadIsReportedAndNotShownStale() {
-        const QString path = dir->file("gone", countingBytes(400));
+        // The file is still there, as it was; its second page lies on a bad
+        // sector. (A file deleted meanwhile is not read at all.)
+        const QString path = dir->file("bad", countingBytes(400));
         open(path);
-        QFile::remove(path);
+        auto source = std::make_shared<engine::MemoryByteSource>(countingBytes(400));
+        source->failFrom(160);
+        state->fileSession.fileSource = source;
         window->cmdDown_Click();
         QCOMPARE(fakes->prompts.shown.size(), size_t{1});
         QCOMPARE(fakes->prompts.shown[0].kind, QStringLiteral("critical"));

@@ -2,6 +2,7 @@
 // FIND NEX&T, the end-of-data and count messages, cancel, the progress window
 // and the buttons' states.
 #include "app/frmmain.h"
+#include "engine/byte_source.h"
 #include "platform/twips.h"
 #include "search/frmfind.h"
 #include "search/progresswindow.h"
@@ -304,8 +305,9 @@ class SearchRunTest : public QObject, MainWindowSession {
         checkIdle(false);
     }
 
-    // A file removed or shrunk since its selection: one critical message
-    // that names it and says why, as a sentence of its own.
+    // A file removed or shrunk after the window last looked at it, as the
+    // run opens it: one critical message that names it and says why, as a
+    // sentence of its own.
     void unreadableFileIsReported_data() {
         QTest::addColumn<bool>("removed");
         QTest::addColumn<QString>("reason");
@@ -319,13 +321,43 @@ class SearchRunTest : public QObject, MainWindowSession {
         QFETCH(QString, reason);
         const QString path = dir->file(QStringLiteral("gone.bin"), QByteArray(400, 'a'));
         open(path);
-        QVERIFY(removed ? QFile::remove(path) : QFile::resize(path, 100));
+        // The file at the name stays as it was; the run's reads meet the change.
+        if (removed) {
+            state->fileSession.fileSource = std::make_shared<engine::FileByteSource>(
+                QFile::encodeName(dir->path(QStringLiteral("no-such.bin"))));
+        } else {
+            auto source = std::make_shared<engine::MemoryByteSource>(QByteArray(400, 'a'));
+            source->truncate(100);
+            state->fileSession.fileSource = source;
+        }
         find({QStringLiteral("b")});
         QCOMPARE(messages(),
                  QStringList{QStringLiteral("critical|TARVO  1.01|The file \"%1\" could not be "
                                             "searched: %2.")
                                  .arg(path, reason)});
         checkIdle(false);
+    }
+
+    // A file changed on disk since its selection is searched as it is now:
+    // a needle cut off is not found, one appended is.
+    void aChangedFileIsSearchedAsItIsNow() {
+        QByteArray bytes(400, 'a');
+        bytes[300] = 'b';
+        const QString path = dir->file(QStringLiteral("changing.bin"), bytes);
+        open(path);
+        QVERIFY(QFile::resize(path, 200));
+        find({QStringLiteral("b")});
+        QCOMPARE(messages(),
+                 QStringList{QStringLiteral("information|TARVO  1.01|Bottom of data reached.")});
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("aab");
+        f.close();
+        find({QStringLiteral("b")});
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(state->searchState.MatchFound);
+        QCOMPARE(state->searchState.HitPosition, 203);
+        QCOMPARE(window->lblSize->text(), QStringLiteral(" 203"));
     }
 
     void cancelledCriteriaDisableFindNext() {

@@ -2,6 +2,7 @@
 // checked against the text as the view draws it.
 #include "app/frmmain.h"
 #include "details/frmexam.h"
+#include "engine/byte_source.h"
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
 #include "tests/mainwindow_session.h"
@@ -291,7 +292,10 @@ class ViewPointerTest : public QObject, MainWindowSession {
         QCOMPARE(labelAt(overByte5), QStringLiteral("5"));
         sendMouse(QEvent::MouseButtonPress, overByte5, Qt::LeftButton); // armed
         sendMouse(QEvent::MouseButtonRelease, overByte5, Qt::LeftButton);
-        QVERIFY(QFile::resize(path, 100));
+        // The file stays as it was; its second page lies on a bad sector.
+        auto source = std::make_shared<engine::MemoryByteSource>(countingBytes(1000));
+        source->failFrom(160);
+        state->fileSession.fileSource = source;
         window->cmdDown_Click();
         QCOMPARE(fakes->prompts.shown.size(), size_t{1});
         QVERIFY(window->txtHex->viewText().isEmpty());
@@ -301,7 +305,7 @@ class ViewPointerTest : public QObject, MainWindowSession {
         doubleClick(overByte5);
         QVERIFY(!window->detailsWindow());
         // A go-to on that page tries it again; with the bytes back it is shown.
-        QVERIFY(QFile::resize(path, 1000));
+        source->failFrom(engine::kMaxByteNumber);
         window->txtGoTo->setText(QStringLiteral("170"));
         window->cmdGoTo_Click();
         QCOMPARE(fakes->prompts.shown.size(), size_t{1});
