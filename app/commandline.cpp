@@ -69,7 +69,10 @@ QString shownOnTerminal(const QString& text) {
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c == u'\t')
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += text[i];
+            out += text[++i];
+        } else if (c == u'\t')
             out += QStringLiteral("\\t");
         else if (c == u'\n')
             out += QStringLiteral("\\n");
@@ -81,6 +84,8 @@ QString shownOnTerminal(const QString& text) {
             hex(0xC2), hex(c);
         else if (c >= 0xDC80 && c <= 0xDCFF) // a byte that is no part of a valid character
             hex(c - 0xDC00);
+        else if (text[i].isSurrogate()) // half of a character, as Qt's parser splits "-ab"
+            out += QChar(QChar::ReplacementCharacter);
         else
             out += text[i];
     }

@@ -63,7 +63,8 @@ struct WindowSystem {
 // An argument as it is shown in a message on the terminal: control characters
 // and bytes that are no part of a valid character (kept in the arguments as
 // U+DC80..U+DCFF) are written as escapes ("\x1b", "\r"), so that a refused
-// argument cannot move the cursor or recolour the terminal.
+// argument cannot move the cursor or recolour the terminal; half of a
+// character (a surrogate without its pair) is shown as U+FFFD.
 [[nodiscard]] QString shownOnTerminal(const QString& text);
 
 } // namespace app

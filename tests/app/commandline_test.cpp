@@ -113,6 +113,10 @@ TEST(CommandLineTest, RefusedArgumentsAreNamedAndShownWithoutControls) {
         // character (as main() hands it over) as that byte.
         {{QStringLiteral("-a") + QChar(0x9B) + QChar(0xDCFF) + QStringLiteral("\u00e9")},
          QStringLiteral("tarvo: Unknown option 'a\\xc2\\x9b\\xff\u00e9'.")},
+        // Half of a character, as the option parser can split one, is no
+        // character at all; a whole one outside the first plane is kept.
+        {{QStringLiteral("-a") + QChar(0xD83D) + QStringLiteral("b\U0001F600")},
+         QStringLiteral("tarvo: Unknown option 'a\uFFFDb\U0001F600'.")},
         {{"x", "-platform"}, "tarvo: Missing value after '-platform'."},
         {{"x", "\x1b]0;title\x07"}, "tarvo: only one file can be shown at a time."},
     };
