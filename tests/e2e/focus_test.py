@@ -11,7 +11,7 @@ import os
 
 import harness
 from harness import (CRITERIA, FILE_DIALOG, MAIN, OPTIONS, Failure, Main, close_splash_by_keyboard,
-                     log, make_fixture, start_window_manager, wait_for)
+                     log, make_fixture, wait_for)
 
 COLOUR_DIALOG = "Tarvo: Select Backround Color"
 
@@ -127,20 +127,11 @@ def main(binary, workdir, args):
     make_fixture(fixture)
     config_home = os.path.join(workdir, "config")
     os.makedirs(config_home)
-    x = harness.XServer("1280x1024x24")
-    wm = None
-    try:
-        if opts.wm:
-            wm = start_window_manager(x, opts.wm)
+    with harness.screen("1280x1024x24", wm=opts.wm) as x:
         # No printer: PRINT says so in a message box.
         env = {"CUPS_SERVER": os.path.join(workdir, "no-cups.sock")}
         with harness.Tarvo(binary, x, config_home, extra_env=env, args=(fixture,)) as t:
             session(t)
-    finally:
-        if wm is not None:
-            os.killpg(wm.pid, 15)
-            wm.wait(10)
-        x.stop()
 
 
 if __name__ == "__main__":

@@ -18,7 +18,7 @@ import threading
 import time
 
 import harness
-from harness import MAIN, Failure, Main, close_splash, log, start_window_manager, wait_for
+from harness import MAIN, Failure, Main, close_splash, log, wait_for
 
 BASE = bytes(0x41 + i % 26 for i in range(1000))  # printable: the view shows each byte
 MARK = (0, 229, 255)  # the mark on the view's grey (RGB 192,192,192)
@@ -180,11 +180,7 @@ def main(binary, workdir, args):
     recreate_base(path)
     config_home = os.path.join(workdir, "config")
     os.makedirs(config_home)
-    x = harness.XServer("1300x1000x24")
-    wm = None
-    try:
-        if opts.wm:
-            wm = start_window_manager(x, opts.wm)
+    with harness.screen("1300x1000x24", wm=opts.wm) as x:
         with harness.Tarvo(binary, x, config_home, args=(path,)) as t:
             close_splash(t)
             m = Main(t)
@@ -202,11 +198,6 @@ def main(binary, workdir, args):
             if median > 1.0:
                 raise Failure(f"the size label lags the file by {median:.2f} s (median)")
             t.exit_by_keyboard(MAIN)
-    finally:
-        if wm is not None:
-            os.killpg(wm.pid, 15)
-            wm.wait(10)
-        x.stop()
 
 
 if __name__ == "__main__":

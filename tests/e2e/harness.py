@@ -11,6 +11,7 @@ session's file, message boxes, and the steps past the splash and through the
 file dialog to the main window.
 """
 
+import contextlib
 import os
 import re
 import select
@@ -503,6 +504,23 @@ def start_window_manager(x, name):
     wait_for(f"{name} to manage the screen", running, timeout=20)
     log(name, "manages", x.display)
     return wm
+
+
+@contextlib.contextmanager
+def screen(size="1280x1024x24", wm=None):
+    """An X server of this size, managed by the window manager named (none
+    when None), both stopped however the block ends."""
+    x = XServer(size)
+    manager = None
+    try:
+        if wm:
+            manager = start_window_manager(x, wm)
+        yield x
+    finally:
+        if manager is not None:
+            os.killpg(manager.pid, 15)
+            manager.wait(10)
+        x.stop()
 
 
 def run(main):

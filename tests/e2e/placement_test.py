@@ -12,7 +12,7 @@ import shutil
 import subprocess
 
 import harness
-from harness import (DETAILS, MAIN, Failure, Main, choose_file, close_splash_by_keyboard, log, start_window_manager,
+from harness import (DETAILS, MAIN, Failure, Main, choose_file, close_splash_by_keyboard, log,
                      make_fixture, wait_for)
 
 SCREEN = (1280, 1024)
@@ -99,18 +99,9 @@ def main(binary, workdir, args):
     make_fixture(fixture)
     config_home = os.path.join(workdir, "config")
     os.makedirs(config_home)
-    x = harness.XServer(f"{SCREEN[0]}x{SCREEN[1]}x24")
-    wm = None
-    try:
-        if opts.wm:
-            wm = start_window_manager(x, opts.wm)
+    with harness.screen(f"{SCREEN[0]}x{SCREEN[1]}x24", wm=opts.wm) as x:
         with harness.Tarvo(binary, x, config_home) as t:
             session(t, fixture, opts.screens)
-    finally:
-        if wm is not None:
-            os.killpg(wm.pid, 15)
-            wm.wait(10)
-        x.stop()
 
 
 if __name__ == "__main__":

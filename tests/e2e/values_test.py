@@ -82,18 +82,9 @@ def main(binary, workdir, args):
     data = make_values_fixture(fixture)
     config_home = os.path.join(workdir, "config")
     os.makedirs(config_home)
-    x = harness.XServer()
-    wm = None
-    try:
-        if opts.wm:
-            wm = harness.start_window_manager(x, opts.wm)
+    with harness.screen(wm=opts.wm) as x:
         with harness.Tarvo(binary, x, config_home) as t:
             session(t, fixture, data, opts.screens)
-    finally:
-        if wm is not None:
-            os.killpg(wm.pid, 15)
-            wm.wait(10)
-        x.stop()
 
 
 if __name__ == "__main__":
