@@ -33,9 +33,24 @@ const QString kGroup = QStringLiteral("xr");
 // a byte array) counts as missing.
 QString readString(const QSettings& store, const QString& key) {
     const QVariant value = store.value(key);
-    if (value.typeId() != QMetaType::QString)
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    // A typed value ("@Variant(...)") of these types is printed by QSettings,
+    // at the next save of any key, as its text: it reads as that text now, so
+    // a save does not change what the store gives.
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::QKeySequence:
+        return value.toString();
+    default:
         return {};
-    return value.toString();
+    }
 }
 
 // Values to write, each under its key in group "xr".

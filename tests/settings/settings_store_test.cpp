@@ -7,6 +7,7 @@
 #include "tests/fixtures.h"
 #include "tests/settings/store_samples.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -324,6 +325,43 @@ TEST_F(StoreTest, DamagedOrForeignFileNeverStopsLoadOrSave) {
         ASSERT_TRUE(settings::SaveSettings(written, &error)) << error.toStdString();
         const QString loaded = QString::fromUtf8(runChild({QStringLiteral("dump")}));
         EXPECT_EQ(loaded.toStdString(), store_samples::dumpState(written).toStdString());
+    }
+}
+
+namespace {
+
+// A value in QSettings' typed form, "@Variant(...)" with every byte escaped.
+QByteArray typedValue(const QVariant& value) {
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << value;
+    QByteArray text = "@Variant(";
+    for (const char c : bytes)
+        text += "\\x" + QByteArray::number(static_cast<unsigned char>(c), 16);
+    return text + ')';
+}
+
+} // namespace
+
+TEST_F(StoreTest, TypedValuesReadAsTheTextASaveTurnsThemInto) {
+    // QSettings prints a typed number or truth value as plain text whenever
+    // it writes the file: what loads must not change across a save.
+    writeFile("[xr]\nBackround=" + typedValue(5) + "\nF1=ATDNNfirst\nF2=" + typedValue(false) +
+              "\nF3=" + typedValue(123456.7) + "\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        core::AppState state;
+        load(state);
+        EXPECT_EQ(state.BackgroundColor, 5);
+        EXPECT_TRUE(
+            sameEntry(state.searchHistory[0], entry("A", "TD", "N", "N", QStringLiteral("first"))));
+        EXPECT_TRUE(sameEntry(state.searchHistory[1], entry("f", "al", "s", "e", QString())));
+        EXPECT_TRUE(
+            sameEntry(state.searchHistory[2], entry("1", "23", "4", "5", QStringLiteral("6.7"))));
+        EXPECT_TRUE(state.searchHistory[3].isEmpty());
+        QString error;
+        ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
     }
 }
 
