@@ -95,6 +95,7 @@ frmExam::frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::Pri
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       printer_(printer), prompts_(prompts), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmExam"));
+    setPalette(platform::withReadableDisabledText(palette()));
     setWindowTitle(QStringLiteral("Tarvo Details ...")); // "Tarvo" kept as users know it
     setModal(false);
     setFixedSize(platform::twipsSize(8115, 2265));

@@ -1,6 +1,7 @@
 #include "platform/controls.h"
 
 #include "engine/bytechars.h"
+#include "platform/contrast.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -48,7 +49,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
 QPalette fixedPalette(const QColor& window, const QColor& windowText) {
     const QColor black(0, 0, 0);
     const QColor white(255, 255, 255);
-    const QColor greyed(128, 128, 128);
     QPalette pal(black, window, window.lighter(150), window.darker(200), window.darker(150), black,
                  white, white, window);
     pal.setColor(QPalette::WindowText, windowText);
@@ -60,15 +60,26 @@ QPalette fixedPalette(const QColor& window, const QColor& windowText) {
     pal.setColor(QPalette::HighlightedText, white);
     pal.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
     pal.setColor(QPalette::ToolTipText, black);
-    pal.setColor(QPalette::PlaceholderText, greyed);
+    pal.setColor(QPalette::PlaceholderText, faintestReadableGrey(window));
     pal.setColor(QPalette::Link, QColor(0, 0, 255));
     pal.setColor(QPalette::LinkVisited, QColor(128, 0, 128));
-    // Disabled text is greyed: still readable, but fainter than enabled text.
-    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-        pal.setColor(QPalette::Disabled, role, greyed);
     pal.setColor(QPalette::Disabled, QPalette::Base, window);
-    pal.setColor(QPalette::Disabled, QPalette::Highlight, greyed);
+    pal = withReadableDisabledText(pal);
+    pal.setColor(QPalette::Disabled, QPalette::Highlight,
+                 pal.color(QPalette::Disabled, QPalette::Text));
     return pal;
+}
+
+QPalette withReadableDisabledText(QPalette palette) {
+    // Disabled text is greyed: fainter than enabled text, but still readable.
+    const auto grey = [&](QPalette::ColorRole text, QPalette::ColorRole behind) {
+        palette.setColor(QPalette::Disabled, text,
+                         faintestReadableGrey(palette.color(QPalette::Disabled, behind)));
+    };
+    grey(QPalette::WindowText, QPalette::Window);
+    grey(QPalette::ButtonText, QPalette::Button);
+    grey(QPalette::Text, QPalette::Base);
+    return palette;
 }
 
 void setTextBoxColors(QWidget* box, const QColor& background, const QColor& text) {

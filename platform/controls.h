@@ -47,6 +47,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, Q
 // stays readable whatever the desktop's palette, a dark one included.
 [[nodiscard]] QPalette fixedPalette(const QColor& window, const QColor& windowText);
 
+// The palette with its disabled text in the faintest grey that still reads
+// on the colour it is drawn on (buttons on Button, the rest on Window and
+// Base); every other colour as it was.
+[[nodiscard]] QPalette withReadableDisabledText(QPalette palette);
+
 // Gives a text box its background (Base) and text colours in every state,
 // with or without the focus and when disabled.
 void setTextBoxColors(QWidget* box, const QColor& background, const QColor& text);

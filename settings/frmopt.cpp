@@ -45,6 +45,7 @@ frmOpt::frmOpt(core::AppState& state, platform::Prompts& prompts, platform::Colo
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       prompts_(prompts), colors_(colors) {
     setObjectName(QStringLiteral("frmOpt"));
+    setPalette(platform::withReadableDisabledText(palette()));
     setWindowTitle(QStringLiteral("Tarvo Options ...")); // "Tarvo" kept, beside "TARVO" elsewhere
     setModal(true);
     // The border can be dragged; the controls keep their places.

@@ -1,5 +1,6 @@
 #include "view/byteview.h"
 
+#include "platform/contrast.h"
 #include "platform/controls.h"
 #include "view/positions.h"
 
@@ -148,11 +149,23 @@ int ByteView::viewSelectionLength() const {
 void ByteView::setColors(const QColor& background, const QColor& text) {
     platform::setTextBoxColors(this, background, text);
     QPalette pal = palette();
+    // The selection colours come from the window, whatever an earlier call
+    // made of them.
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
+    QColor highlight = inherited.color(QPalette::Active, QPalette::Highlight);
+    QColor highlightedText = inherited.color(QPalette::Active, QPalette::HighlightedText);
+    // A selection drawn in nearly the user's background colour cannot be
+    // seen: it is then drawn in reverse, the text colour behind the
+    // background colour.
+    if (platform::contrastRatio(highlight, background) < platform::kShapeContrast) {
+        highlight = text;
+        highlightedText = background;
+    }
     // The selection looks the same whether or not the view has the focus.
-    pal.setColor(QPalette::Inactive, QPalette::Highlight,
-                 pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                 pal.color(QPalette::Active, QPalette::HighlightedText));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight, highlight);
+        pal.setColor(group, QPalette::HighlightedText, highlightedText);
+    }
     setPalette(pal);
 }
 

@@ -1,16 +1,19 @@
 // Every window stays readable on any desktop palette: where a window fixes
 // its colours, each control's text keeps its contrast against what it is
 // drawn on, under a light and a dark palette, and disabled text stays fainter
-// than enabled text. With TARVO_SCREENS set, each window's image is saved
+// than enabled text yet readable. With TARVO_SCREENS set, each window's image is saved
 // there for a person to look at.
 #include "app/frmmain.h"
 #include "details/frmexam.h"
+#include "platform/contrast.h"
+#include "platform/controls.h"
 #include "search/frmfind.h"
 #include "search/progresswindow.h"
 #include "settings/frmopt.h"
 #include "tests/fakes.h"
 #include "tests/fixtures.h"
 #include "tests/mainwindow_session.h"
+#include "view/byteview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,24 +21,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <cmath>
 #include <memory>
 
 namespace {
 
-double luminance(const QColor& c) {
-    const auto channel = [](double v) {
-        v /= 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-// The contrast ratio of two colours, 1 to 21.
 double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return platform::contrastRatio(a, b);
 }
 
 // A dark desktop palette, as dark colour schemes give it.
@@ -85,9 +76,10 @@ class PaletteTest : public QObject, MainWindowSession {
                                  QStringLiteral(" (%1)").arg(w->metaObject()->className());
             if (enabled < 4.5)
                 out << QStringLiteral("%1: text contrast %2").arg(name).arg(enabled, 0, 'f', 2);
-            // A button greyed when disabled, not brighter: the cue must not
-            // be reversed. (Labels and the go-to entry are never disabled.)
-            if (qobject_cast<QAbstractButton*>(w) && (disabled >= enabled || disabled < 1.5))
+            // A button greyed when disabled, not brighter (the cue must not
+            // be reversed), and still readable. (Labels and the go-to entry
+            // are never disabled.)
+            if (qobject_cast<QAbstractButton*>(w) && (disabled >= enabled || disabled < 4.5))
                 out << QStringLiteral("%1: disabled contrast %2 against enabled %3")
                            .arg(name)
                            .arg(disabled, 0, 'f', 2)
@@ -143,6 +135,35 @@ class PaletteTest : public QObject, MainWindowSession {
         endSession();
         QApplication::setPalette(before);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    }
+
+    // The selection stays visible whatever colours the user stores for the
+    // view, and comes back to the window's when they change again.
+    void theSelectionShowsOnAnyStoredBackground() {
+        QWidget window;
+        window.setPalette(platform::fixedPalette(QColor(192, 192, 192), QColor(0, 0, 255)));
+        auto* view = new view::ByteView(&window);
+        const QColor navy(0, 0, 128);
+        const QColor windowHighlight = window.palette().color(QPalette::Highlight);
+        QCOMPARE(windowHighlight, navy);
+        struct Case {
+            QColor background, text, highlight, highlightedText;
+        };
+        const Case cases[] = {
+            {QColor(192, 192, 192), Qt::black, navy, Qt::white},
+            {QColor(0, 0, 140), Qt::yellow, Qt::yellow, QColor(0, 0, 140)},
+            {Qt::white, QColor(0, 0, 128), navy, Qt::white},
+        };
+        for (const Case& c : cases) {
+            view->setColors(c.background, c.text);
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                QCOMPARE(view->palette().color(group, QPalette::Highlight), c.highlight);
+                QCOMPARE(view->palette().color(group, QPalette::HighlightedText),
+                         c.highlightedText);
+            }
+            QVERIFY(platform::contrastRatio(view->palette().color(QPalette::Highlight),
+                                            c.background) >= platform::kShapeContrast);
+        }
     }
 };
 

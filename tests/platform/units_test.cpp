@@ -1,5 +1,6 @@
 // The platform's units: colours as stored RGB values, rounding, twips and pixels.
 #include "platform/colorchooser.h"
+#include "platform/contrast.h"
 #include "platform/rounding.h"
 #include "platform/twips.h"
 
@@ -47,5 +48,41 @@ TEST(Twips, ExactHalvesGoToTheEvenNeighbourBothWays) {
     for (const Case& c : cases) {
         EXPECT_EQ(platform::twipsToPixels(c.value, c.dpi), c.pixels) << c.value << " @" << c.dpi;
         EXPECT_EQ(platform::pixelsToTwips(c.value, c.dpi), c.twips) << c.value << " @" << c.dpi;
+    }
+}
+
+TEST(Contrast, RatiosOfKnownPairs) {
+    struct Case {
+        QColor a, b;
+        double ratio;
+    };
+    const Case cases[] = {
+        {Qt::black, Qt::white, 21.0},
+        {QColor(192, 192, 192), QColor(192, 192, 192), 1.0},
+        {QColor(0, 0, 255), QColor(192, 192, 192), 4.72}, // blue labels on the main window
+        {QColor(0, 0, 255), Qt::white, 8.59},
+        {QColor(128, 128, 128), QColor(192, 192, 192), 2.17},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(platform::contrastRatio(c.a, c.b), c.ratio, 0.01) << c.a.name().toStdString();
+        EXPECT_DOUBLE_EQ(platform::contrastRatio(c.a, c.b), platform::contrastRatio(c.b, c.a));
+    }
+}
+
+TEST(Contrast, TheFaintestReadableGreyIsTheLastOneThatReads) {
+    for (const QColor background :
+         {QColor(192, 192, 192), QColor(240, 240, 240), QColor(53, 53, 53), QColor(0, 0, 128),
+          QColor(Qt::white), QColor(Qt::black)}) {
+        SCOPED_TRACE(background.name().toStdString());
+        const QColor grey = platform::faintestReadableGrey(background);
+        EXPECT_GE(platform::contrastRatio(grey, background), platform::kTextContrast);
+        // One step nearer the background no longer reads.
+        const bool darker =
+            platform::relativeLuminance(grey) < platform::relativeLuminance(background);
+        const int nearer = grey.red() + (darker ? 1 : -1);
+        if (nearer >= 0 && nearer <= 255) {
+            EXPECT_LT(platform::contrastRatio(QColor(nearer, nearer, nearer), background),
+                      platform::kTextContrast);
+        }
     }
 }
