@@ -2,8 +2,10 @@
 
 #include "platform/contrast.h"
 #include "platform/controls.h"
+#include "view/caretspeaker.h"
 #include "view/positions.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 namespace view {
 
 ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
+    caretSpeaker_ = new CaretSpeaker(viewport());
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -36,12 +39,17 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     actCopyText = copy.text;
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &ByteView::describeCaret);
     connect(this, &QPlainTextEdit::selectionChanged, this, &ByteView::describeCaret);
+    rangeToSay_.setSingleShot(true);
+    rangeToSay_.setInterval(0);
+    connect(&rangeToSay_, &QTimer::timeout, this, &ByteView::sayRange);
     markTimer_.setSingleShot(true);
     connect(&markTimer_, &QTimer::timeout, this, [this] { markChanged({}, {}); });
 }
 
 void ByteView::setViewText(const QString& text, engine::ByteNumber pageStart,
                            const QByteArray& bytes, const view::PageLayout& layout) {
+    if (pageStart != pageStart_ || bytes.size() != pageBytes_.size())
+        rangeToSay_.start();
     viewText_ = text;
     layout_ = layout;
     pageStart_ = pageStart;
@@ -255,12 +263,26 @@ QByteArray ByteView::selectedBytes() const {
 
 void ByteView::describeCaret() {
     const auto n = caretByte();
-    const QString description =
-        n ? view::byteDescription(
-                *n, static_cast<std::uint8_t>(pageBytes_[static_cast<qsizetype>(*n - pageStart_)]))
-          : QString();
+    const auto value = [&](engine::ByteNumber b) {
+        return static_cast<std::uint8_t>(pageBytes_[static_cast<qsizetype>(b - pageStart_)]);
+    };
+    const QString description = n ? view::byteDescription(*n, value(*n)) : QString();
     if (description != accessibleDescription())
         setAccessibleDescription(description);
+    // A new page is announced by its range once the window has placed the
+    // caret on it; the caret's byte is not said on top of it.
+    if (rangeToSay_.isActive() || !n || n == spokenByte_)
+        return;
+    spokenByte_ = n;
+    caretSpeaker_->say(view::bytePhrase(*n, value(*n)), cursorRect());
+}
+
+void ByteView::sayRange() {
+    spokenByte_ = caretByte();
+    if (pageBytes_.isEmpty())
+        return;
+    caretSpeaker_->say(view::rangePhrase(pageStart_, pageStart_ + pageBytes_.size() - 1),
+                       cursorRect());
 }
 
 } // namespace view

@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QTimer>
 #include <QWheelEvent>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -81,6 +82,7 @@ class ByteView : public QPlainTextEdit {
   private:
     [[nodiscard]] std::optional<int> placeAt(int documentPosition) const;
     void describeCaret();
+    void sayRange();
     void showMarks();
 
     QString viewText_;
@@ -90,6 +92,11 @@ class ByteView : public QPlainTextEdit {
     int renderCount_ = 0;
     QList<int> marked_;
     QTimer markTimer_; // ends the marks
+    // What a screen reader hears: the byte the caret reached, or the range
+    // of a new page.
+    class CaretSpeaker* caretSpeaker_ = nullptr;
+    std::optional<engine::ByteNumber> spokenByte_;
+    QTimer rangeToSay_;
 };
 
 // The background that marks changed bytes in a view of this background; the

@@ -117,6 +117,24 @@ QString byteDescription(engine::ByteNumber n, std::uint8_t value) {
         .arg(QString::number(n), hex, QString::number(value), QString(engine::displayChar(value)));
 }
 
+QString bytePhrase(engine::ByteNumber n, std::uint8_t value) {
+    const QString digits = QStringLiteral("0123456789ABCDEF");
+    QString phrase = QStringLiteral("byte %1, hex %2 %3")
+                         .arg(QString::number(n))
+                         .arg(digits[value >> 4])
+                         .arg(digits[value & 0x0F]);
+    const QChar c = engine::displayChar(value);
+    if (value == 0x20)
+        phrase += QStringLiteral(", space");
+    else if (value > 0x20 && value != 0x7F && c.isPrint() && !c.isSpace())
+        phrase += QStringLiteral(", ") + c;
+    return phrase;
+}
+
+QString rangePhrase(engine::ByteNumber first, engine::ByteNumber last) {
+    return QStringLiteral("bytes %1 to %2").arg(QString::number(first), QString::number(last));
+}
+
 int toDocumentOffset(const QString& viewText, int offset) {
     int carriageReturns = 0;
     const int end = std::min<int>(offset, static_cast<int>(viewText.size()));

@@ -43,6 +43,15 @@ struct GoToOutcome {
 // What a screen reader says of a byte: "byte 161, 41 hex, 65, A".
 [[nodiscard]] QString byteDescription(engine::ByteNumber n, std::uint8_t value);
 
+// What a screen reader speaks as the caret reaches a byte, short and in the
+// order a listener wants it: "byte 161, hex 4 1, A". The hex digits stand
+// apart so that they are spelled, not read as a word or a number; the
+// character is said only where the byte has one to read ("space" for a
+// blank), not for control codes.
+[[nodiscard]] QString bytePhrase(engine::ByteNumber n, std::uint8_t value);
+// What it speaks when another page is shown: "bytes 161 to 320".
+[[nodiscard]] QString rangePhrase(engine::ByteNumber first, engine::ByteNumber last);
+
 // The view text counts a line end as two characters (CR LF); the text box
 // holds one. Converts an offset of the first kind into the second.
 [[nodiscard]] int toDocumentOffset(const QString& viewText, int offset);

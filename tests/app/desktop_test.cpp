@@ -7,11 +7,13 @@
 #include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QUrl>
@@ -190,6 +192,48 @@ class DesktopTest : public QObject, MainWindowSession {
         QCOMPARE(window->txtHex->accessibleDescription(),
                  QStringLiteral("byte 162, A1 hex, 161, \u00A1"));
         QVERIFY(window->lblByte->text().isEmpty()); // the byte label follows the pointer only
+    }
+
+    void aScreenReaderHearsTheCaretsByteAndEachNewPage() {
+        // What a screen reader is handed: an item inside the view that takes
+        // its focus as the caret moves, named by the phrase the reader speaks.
+        // Each phrase comes with another item, since a reader presents an item
+        // that takes the focus but not one that has it already.
+        const auto focusedItem = [this]() -> QAccessibleInterface* {
+            QAccessibleInterface* view = QAccessible::queryAccessibleInterface(window->txtHex);
+            for (int i = 0; view && i < view->childCount(); ++i) {
+                QAccessibleInterface* area = view->child(i);
+                for (int j = 0; area && j < area->childCount(); ++j) {
+                    QAccessibleInterface* item = area->child(j);
+                    if (item->role() == QAccessible::ListItem && item->state().focused)
+                        return item;
+                }
+            }
+            return nullptr;
+        };
+        const auto heard = [&] {
+            const QAccessibleInterface* item = focusedItem();
+            return item ? item->text(QAccessible::Name) : QString();
+        };
+        QVERIFY(startSession(dir->file(QStringLiteral("r"), countingBytes(400))));
+        QTRY_VERIFY(!window->lblFile->text().isEmpty());
+        goTo(162);
+        window->txtHex->setFocus();
+        QTRY_VERIFY(window->txtHex->hasFocus());
+        QTRY_COMPARE(heard(), QStringLiteral("bytes 161 to 320")); // the page the go-to showed
+        QTest::keyClick(window->txtHex, Qt::Key_Left); // ends the selection: on 161 still
+        QCOMPARE(heard(), QStringLiteral("bytes 161 to 320"));
+        QTest::keyClick(window->txtHex, Qt::Key_Right); // the character of 162
+        QCOMPARE(heard(), QStringLiteral("byte 162, hex A 1, \u00A1"));
+        const QAccessibleInterface* first = focusedItem();
+        QTest::keyClick(window->txtHex, Qt::Key_Right); // of 163
+        QCOMPARE(heard(), QStringLiteral("byte 163, hex A 2, \u00A2"));
+        QVERIFY(focusedItem() != first);
+        QTest::keyClick(window->txtHex, Qt::Key_PageDown);
+        QTRY_COMPARE(heard(), QStringLiteral("bytes 321 to 400"));
+        // Without the focus in the view, nothing in it has the reader's focus.
+        window->txtGoTo->setFocus();
+        QTRY_VERIFY(!focusedItem());
     }
 
     void aSelectionOpensTheFileOnce() {

@@ -172,3 +172,26 @@ TEST(ByteAtPoint, NothingPastTheEndOfTheFile) {
 }
 
 } // namespace
+
+TEST(ScreenReader, ABytesPhraseSpellsItsHexAndSaysOnlyAReadableCharacter) {
+    struct Case {
+        engine::ByteNumber n;
+        std::uint8_t value;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {1, 0x41, "byte 1, hex 4 1, A"},
+        {1234, 0x6F, "byte 1234, hex 6 F, o"},
+        {7, 0x20, "byte 7, hex 2 0, space"},
+        {8, 0x00, "byte 8, hex 0 0"}, // a control code: no character
+        {9, 0x0D, "byte 9, hex 0 D"},
+        {10, 0x7F, "byte 10, hex 7 F"},
+        {11, 0xA0, "byte 11, hex A 0"}, // no-break space: nothing to read
+        {12, 0xE9, "byte 12, hex E 9, \xc3\xa9"},
+        {13, 0x80, "byte 13, hex 8 0, \xe2\x82\xac"},
+        {9223372036854775807, 0xFF, "byte 9223372036854775807, hex F F, \xc3\xbf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view::bytePhrase(c.n, c.value).toStdString(), c.phrase) << c.n;
+    EXPECT_EQ(view::rangePhrase(161, 320).toStdString(), "bytes 161 to 320");
+}
