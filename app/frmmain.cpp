@@ -153,6 +153,7 @@ void frmMain::buildControls() {
     txtGoTo->setObjectName(QStringLiteral("txtGoTo"));
     txtGoTo->setGeometry(platform::twipsRect(4740, 5520, 1395, 360));
     txtGoTo->setAccessibleName(QStringLiteral("Go to byte number"));
+    announcer_ = new platform::Announcer(this);
     platform::setTextBoxColors(txtGoTo, Qt::white, Qt::black);
     cmdOpt = makeButton(this, "cmdOpt", QStringLiteral("&Options"), {6240, 5520, 855, 375});
     cmdFind = makeButton(this, "cmdFind", QStringLiteral("FI&ND"), {120, 5940, 735, 375});

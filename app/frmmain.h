@@ -2,6 +2,7 @@
 #include "app/filewatch.h"
 #include "app/services.h"
 #include "core/appstate.h"
+#include "platform/announcer.h"
 #include "search/scannerjob.h"
 #include "view/pagescroll.h"
 
@@ -195,9 +196,10 @@ class frmMain : public QWidget {
     QPointer<search::ProgressWindow> progress_;
     std::unique_ptr<search::ScannerJob> job_; // the run, from RunSearch until its end is shown
     std::optional<search::ScannerJob::Outcome> runEnd_; // the job's end, not yet shown
-    QTimer endTurn_;           // shows it after the turn of the event loop that brought it
-    QPointer<QWidget> heldBy_; // a modal window that keeps it back until hidden or gone
-    QTimer barFrame_;          // paints the progress bar at most once a screen frame
+    platform::Announcer* announcer_; // tells a screen reader where a search ended
+    QTimer endTurn_;                 // shows it after the turn of the event loop that brought it
+    QPointer<QWidget> heldBy_;       // a modal window that keeps it back until hidden or gone
+    QTimer barFrame_;                // paints the progress bar at most once a screen frame
     QString startFile_;
     view::PageScroll pageScroll_; // the scroll bar's positions for the file's pages
     int wheelRemainder_ = 0;      // eighths of a degree short of a whole notch

@@ -168,6 +168,7 @@ void frmMain::SearchFinished() {
     if (s.MatchFound && !unloading_) {
         txtGoTo->setText(QString::number(s.HitPosition));
         cmdGoTo_Click();
+        announcer_->say(QStringLiteral("found at byte %1").arg(s.HitPosition));
     }
     if (fileGone_) {
         // The file went during the run: nothing may read it now.

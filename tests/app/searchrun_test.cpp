@@ -11,6 +11,7 @@
 #include "tests/mainwindow_session.h"
 #include "view/byteview.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -150,6 +151,13 @@ class SearchRunTest : public QObject, MainWindowSession {
         QCOMPARE(window->txtGoTo->text(), QStringLiteral("500"));
         QCOMPARE(state->PageStart, 481);
         checkIdle(true);
+        // A screen reader is told where the match is, by a notification that
+        // shows without taking the focus.
+        auto* announcer = window->findChild<QWidget*>(QStringLiteral("announcer"));
+        QVERIFY(announcer && announcer->isVisible());
+        const QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(announcer);
+        QCOMPARE(notice->role(), QAccessible::Notification);
+        QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("found at byte 500"));
 
         window->cmdFNext->click();
         QCOMPARE(messages(),
