@@ -1,6 +1,7 @@
 #include "platform/announcer.h"
 
-#include <QAccessible>
+#include "platform/accessible.h"
+
 #include <QAccessibleWidget>
 
 namespace platform {
@@ -19,20 +20,10 @@ class AnnouncerAccessible : public QAccessibleWidget {
     }
 };
 
-QAccessibleInterface* announcerFactory(const QString&, QObject* object) {
-    if (auto* announcer = dynamic_cast<Announcer*>(object))
-        return new AnnouncerAccessible(announcer);
-    return nullptr;
-}
-
 } // namespace
 
 Announcer::Announcer(QWidget* window) : QWidget(window) {
-    static const bool installed = [] {
-        QAccessible::installFactory(announcerFactory);
-        return true;
-    }();
-    (void)installed;
+    provideAccessible<Announcer, AnnouncerAccessible>();
     setObjectName(QStringLiteral("announcer"));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);

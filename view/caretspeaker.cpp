@@ -1,5 +1,7 @@
 #include "view/caretspeaker.h"
 
+#include "platform/accessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QWidget>
@@ -51,20 +53,10 @@ class CaretByteAccessible : public QAccessibleWidget {
     [[nodiscard]] CaretByteProxy* proxy() const { return static_cast<CaretByteProxy*>(widget()); }
 };
 
-QAccessibleInterface* caretByteFactory(const QString&, QObject* object) {
-    if (auto* item = dynamic_cast<CaretByteProxy*>(object))
-        return new CaretByteAccessible(item);
-    return nullptr;
-}
-
 } // namespace
 
 CaretSpeaker::CaretSpeaker(QWidget* area) : QObject(area) {
-    static const bool installed = [] {
-        QAccessible::installFactory(caretByteFactory);
-        return true;
-    }();
-    (void)installed;
+    platform::provideAccessible<CaretByteProxy, CaretByteAccessible>();
     for (auto*& item : items_) {
         item = new CaretByteProxy(area);
         item->setGeometry(0, 0, 1, 1);
