@@ -1,6 +1,11 @@
 // Go-to and pointer mapping: byte numbers to places in the view and back.
 #include "core/page.h"
+#include "view/byteview.h"
 #include "view/positions.h"
+
+#include <QColor>
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -172,3 +177,34 @@ TEST(ByteAtPoint, NothingPastTheEndOfTheFile) {
 }
 
 } // namespace
+
+// A marked byte stands out from the view's background, and the text on it
+// still reads, in light and dark colours alike.
+TEST(BookmarkColor, ReadsOnLightAndDarkViews) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    const auto contrast = [&](const QColor& a, const QColor& b) {
+        const double la = luminance(a);
+        const double lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const std::pair<QColor, QColor> views[] = {
+        {QColor(192, 192, 192), Qt::black}, // the default colours
+        {Qt::white, Qt::black},
+        {Qt::black, Qt::white},
+        {QColor(0, 0, 128), Qt::yellow},
+        {QColor(40, 44, 52), QColor(171, 178, 191)},
+    };
+    for (const auto& [background, text] : views) {
+        const QColor mark = view::bookmarkColor(background, text);
+        SCOPED_TRACE(background.name().toStdString() + " " + text.name().toStdString());
+        EXPECT_GE(contrast(mark, background), 1.4);
+        EXPECT_GE(contrast(text, mark), 2.0);
+        EXPECT_GE(contrast(text, mark), contrast(text, background) / 3);
+    }
+}
