@@ -815,6 +815,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         // last window closes.
         if (job_)
             job_->cancel();
+        flushMarks();
         QString error;
         if (!settings::SaveSettings(state_, &error) && error != settingsRefusal_)
             services_.prompts.critical(

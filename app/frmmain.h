@@ -5,6 +5,7 @@
 #include "core/bookmarks.h"
 #include "core/jumphistory.h"
 #include "search/scannerjob.h"
+#include "settings/bookmarkstore.h"
 #include "view/pagescroll.h"
 
 #include <QLabel>
@@ -171,6 +172,10 @@ class frmMain : public QWidget {
     void startPlaces();
     void loadMarks();
     void saveMarks();
+    // The marks of the shown file as it changed, kept after a short wait
+    // (a followed file changes several times a second), or now.
+    void saveMarksSoon();
+    void flushMarks();
     // The marks of a file that changed on disk while shown.
     void placesFollowChange(FileChange change);
     // The layout of the shown file's pages in the number style in force.
@@ -249,6 +254,12 @@ class frmMain : public QWidget {
     core::NumberStyle shownNumberStyle_ = core::NumberStyle::ByteNumbers;
     core::JumpHistory jumps_;
     core::Bookmarks marks_;
+    struct PendingMarks {
+        settings::FileIdentity file;
+        core::Bookmarks marks;
+    };
+    std::optional<PendingMarks> pendingMarks_;
+    QTimer marksSave_;
 };
 
 // The window's caption: "TARVO", a blank, then a blank and the version.

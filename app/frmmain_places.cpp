@@ -11,9 +11,17 @@
 
 #include <QAction>
 #include <QMouseEvent>
+#include <chrono>
 #include <utility>
 
 namespace app {
+
+namespace {
+
+// How long the marks of a changing file wait before they are kept with it as it is now.
+constexpr std::chrono::milliseconds kMarksSaveWait{2000};
+
+} // namespace
 
 void frmMain::buildPlaceActions() {
     const auto makeAction = [this](const char* name, const QString& text,
@@ -36,6 +44,9 @@ void frmMain::buildPlaceActions() {
                          {QKeySequence(Qt::CTRL | Qt::Key_B)}, &frmMain::ToggleMark);
     actNextMark = makeAction("actNextMark", QStringLiteral("Next Mark"), {QKeySequence(Qt::Key_F2)},
                              &frmMain::NextMark);
+    marksSave_.setSingleShot(true);
+    marksSave_.setInterval(kMarksSaveWait);
+    connect(&marksSave_, &QTimer::timeout, this, &frmMain::flushMarks);
     actPreviousMark = makeAction("actPreviousMark", QStringLiteral("Previous Mark"),
                                  {QKeySequence(Qt::SHIFT | Qt::Key_F2)}, &frmMain::PreviousMark);
 }
@@ -129,9 +140,24 @@ void frmMain::jumpToMark(std::optional<engine::ByteNumber> mark) {
 }
 
 void frmMain::saveMarks() {
+    flushMarks();
     const core::FileSession& session = state_.fileSession;
     if (const auto file = settings::identifyFile(session.FilePath, session.FileSize))
         (void)settings::SaveBookmarks(*file, marks_, nullptr);
+}
+
+void frmMain::saveMarksSoon() {
+    const core::FileSession& session = state_.fileSession;
+    if (const auto file = settings::identifyFile(session.FilePath, session.FileSize)) {
+        pendingMarks_ = PendingMarks{*file, marks_};
+        marksSave_.start();
+    }
+}
+
+void frmMain::flushMarks() {
+    marksSave_.stop();
+    if (const auto pending = std::exchange(pendingMarks_, std::nullopt))
+        (void)settings::SaveBookmarks(pending->file, pending->marks, nullptr);
 }
 
 void frmMain::startPlaces() {
@@ -162,7 +188,7 @@ void frmMain::placesFollowChange(FileChange change) {
             kept.toggle(n);
     marks_ = kept;
     txtHex->setBookmarks(marks_.marks());
-    saveMarks();
+    saveMarksSoon();
 }
 
 view::PageLayout frmMain::viewLayout() const {

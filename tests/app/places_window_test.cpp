@@ -98,7 +98,17 @@ class PlacesWindowTest : public QObject, MainWindowSession {
         QApplication::sendEvent(vp, &release);
     }
 
+    QTemporaryDir config_;
+
   private slots:
+    // The tests write and remove the settings file: never the user's own,
+    // also when the test is run by hand.
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+            QVERIFY(config_.isValid());
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
+        }
+    }
     void init() { QVERIFY(startSession()); }
     void cleanup() {
         endSession();
@@ -355,6 +365,33 @@ class PlacesWindowTest : public QObject, MainWindowSession {
         window->txtHex->setFocus();
         key(Qt::Key_F2);
         QCOMPARE(caret(), 1);
+    }
+
+    // The marks of a shown file that grows stay with it as it is now; those
+    // a shrinking file no longer reaches go.
+    void marksFollowTheShownFile() {
+        activate();
+        const QString path = dir->file(QStringLiteral("log.bin"), countingBytes(1000));
+        open(path);
+        goTo(QStringLiteral("900"));
+        window->txtHex->setFocus();
+        key(Qt::Key_B, Qt::ControlModifier);
+        QCOMPARE(window->bookmarks().toText(), QStringLiteral("897"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write(countingBytes(500));
+        }
+        window->fileWatch().checkNow();
+        QCOMPARE(state->fileSession.FileSize, 1500);
+        const auto grown = settings::identifyFile(path, 1500);
+        QVERIFY(grown);
+        QTRY_COMPARE_WITH_TIMEOUT(settings::LoadBookmarks(*grown).toText(), QStringLiteral("897"),
+                                  10'000);
+        QVERIFY(QFile::resize(path, 800));
+        window->fileWatch().checkNow();
+        QCOMPARE(state->fileSession.FileSize, 800);
+        QVERIFY(window->bookmarks().empty());
     }
 };
 
