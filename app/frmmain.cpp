@@ -81,6 +81,7 @@ frmMain::frmMain(core::AppState& state, Services& services)
     setAutoFillBackground(true);
     setCursor(Qt::ArrowCursor);
     buildControls();
+    buildPlaceActions();
     setTabOrderChain();
     installKeyPreview();
     goToFlash_.setSingleShot(true);
@@ -231,6 +232,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == cmdCancel && event->type() == QEvent::MouseMove)
         cmdCancel_MouseMove();
+    if (event->type() == QEvent::MouseButtonPress &&
+        placeButtonPressed(*static_cast<QMouseEvent*>(event)))
+        return true;
     if (watched == VScroll1 && event->type() == QEvent::Wheel && pageScroll_.scaled() &&
         VScroll1->isEnabled()) {
         // The scroll bar would move its position by a notch, which is many
@@ -323,6 +327,7 @@ void frmMain::Form_Load() {
     // with the defaults.
     if (!settings::LoadSettings(state_, &settingsRefusal_))
         services_.prompts.critical(this, mainCaption(), settingsRefusal_);
+    applyNumberStyle();
     setWindowTitle(mainCaption());
     if (services_.showSplash) {
         SplashWindow splash;
@@ -417,12 +422,13 @@ bool frmMain::selectPath(const QString& path) {
 
     txtGoTo->setText(QStringLiteral("1"));
     cmdGoTo_Click();
+    startPlaces();
     return true;
 }
 
 void frmMain::showFileSize(engine::ByteNumber pageIndex) {
     const engine::ByteNumber size = state_.fileSession.FileSize;
-    fitToHeadingDigits(view::PageLayout::forFileSize(size).headingDigits());
+    fitToHeadingDigits(viewLayout().headingDigits());
     // The blank before the digits is kept on purpose, also for an empty file (" 0").
     setFittedText(lblSize, QLatin1Char(' ') + QString::number(size));
     lblDateTime->setText(state_.fileSession.FileStamp);
@@ -457,8 +463,8 @@ void frmMain::showFileName(const QString& path) {
 }
 
 void frmMain::VScroll1_Scroll(int position) {
-    setFittedText(lblRange,
-                  view::rangeLabel(pageScroll_.pageAt(position), state_.fileSession.FileSize));
+    setFittedText(lblRange, view::rangeLabel(pageScroll_.pageAt(position),
+                                             state_.fileSession.FileSize, state_.numberStyle));
 }
 
 void frmMain::VScroll1_Change(int position) {
@@ -475,7 +481,8 @@ void frmMain::changePage(engine::ByteNumber pageIndex, std::optional<QByteArray>
     // Following the end lasts while the last page is shown.
     if (pageIndex != pageScroll_.lastPage())
         actFollow->setChecked(false);
-    setFittedText(lblRange, view::rangeLabel(pageIndex, state_.fileSession.FileSize));
+    setFittedText(lblRange,
+                  view::rangeLabel(pageIndex, state_.fileSession.FileSize, state_.numberStyle));
     state_.PageStart = core::pageStartOf(pageIndex);
     RenderPage(std::move(alreadyRead));
     updateByteUnderPointer();
@@ -586,9 +593,10 @@ void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
     }
     pageShown_ = true;
     std::copy(page.bytes->cbegin(), page.bytes->cend(), state_.PageBuffer.begin());
-    const auto layout = view::PageLayout::forFileSize(size);
-    txtHex->setViewText(view::pageText(state_.PageStart, size, state_.PageBuffer.data()),
-                        state_.PageStart, *page.bytes, layout);
+    const auto layout = viewLayout();
+    txtHex->setViewText(
+        view::pageText(state_.PageStart, size, state_.PageBuffer.data(), state_.numberStyle),
+        state_.PageStart, *page.bytes, layout);
     if (!txtHex->viewText().isEmpty())
         txtHex->setViewSelection(layout.charOffset(0), 1);
 }
@@ -617,6 +625,7 @@ void frmMain::cmdGoTo_Click() {
         refuseGoTo();
         return;
     }
+    const engine::ByteNumber from = currentPlace();
     const auto outcome =
         view::resolveGoTo(txtGoTo->text(), lblSize->text(), state_.fileSession.FileSize);
     if (outcome.entry != txtGoTo->text())
@@ -626,14 +635,17 @@ void frmMain::cmdGoTo_Click() {
         return;
     }
     const engine::ByteNumber n = *outcome.target;
+    // With offsets shown, the entry echoes the offset of the byte gone to.
+    if (state_.numberStyle == core::NumberStyle::HexOffsets)
+        txtGoTo->setText(state_.byteNumberStyle().number(n));
     const engine::ByteNumber page = core::pageIndexOfByte(n);
     if (shownPageIndex() != page)
         setPageIndex(page);
     else if (!pageShown_)
         changePage(page); // the page is not on screen: read it again
-    txtHex->setViewSelection(
-        view::groupSelectionStart(n, view::PageLayout::forFileSize(state_.fileSession.FileSize)),
-        8);
+    txtHex->setViewSelection(view::groupSelectionStart(n, viewLayout()), 8);
+    // The jump lands where the caret now stands, at the group's first byte.
+    jumps_.jumped(from, (n - 1) / 8 * 8 + 1);
 }
 
 void frmMain::refuseGoTo() {
@@ -668,8 +680,8 @@ void frmMain::txtHex_MouseMove(QPointF viewportPos) {
     const double x = std::floor(viewportPos.x()) + 0.5 - origin.x() + state_.CharWidth / 4.0;
     const double y = std::floor(viewportPos.y()) + 0.5 - origin.y();
     const auto n = view::ByteAtPoint(x, y, state_.CharWidth, state_.LineHeight, state_.PageStart,
-                                     state_.fileSession.FileSize);
-    lblByte->setText(n ? QString::number(*n) : QString());
+                                     state_.fileSession.FileSize, viewLayout());
+    lblByte->setText(n ? state_.byteNumberStyle().number(*n) : QString());
 }
 
 void frmMain::updateByteUnderPointer() {
@@ -734,8 +746,7 @@ void frmMain::followDetails(engine::ByteNumber n) {
         services_.prompts.beep();
         return;
     }
-    const auto layout = view::PageLayout::forFileSize(state_.fileSession.FileSize);
-    txtHex->setViewSelection(layout.charOffset(static_cast<int>(n - state_.PageStart)), 1);
+    txtHex->setViewSelection(viewLayout().charOffset(static_cast<int>(n - state_.PageStart)), 1);
     details_->showByte(n);
 }
 
@@ -789,6 +800,7 @@ void frmMain::cmdOpt_Click() {
         dialog.exec();
     }
     applyViewColors();
+    applyNumberStyle();
 }
 
 void frmMain::cmdExit_Click() {
@@ -804,6 +816,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         // last window closes.
         if (job_)
             job_->cancel();
+        flushMarks();
         QString error;
         if (!settings::SaveSettings(state_, &error) && error != settingsRefusal_)
             services_.prompts.critical(

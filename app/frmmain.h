@@ -2,8 +2,11 @@
 #include "app/filewatch.h"
 #include "app/services.h"
 #include "core/appstate.h"
+#include "core/bookmarks.h"
+#include "core/jumphistory.h"
 #include "platform/announcer.h"
 #include "search/scannerjob.h"
+#include "settings/bookmarkstore.h"
 #include "view/pagescroll.h"
 
 #include <QLabel>
@@ -18,6 +21,7 @@
 
 class QAction;
 class QKeyEvent;
+class QMouseEvent;
 class QWheelEvent;
 namespace details {
 class frmExam;
@@ -27,6 +31,7 @@ class ProgressWindow;
 } // namespace search
 namespace view {
 class ByteView;
+class PageLayout;
 } // namespace view
 
 namespace app {
@@ -72,6 +77,15 @@ class frmMain : public QWidget {
     // The view's context menu entry (and Ctrl+T) that keeps the file's last
     // page shown as the file grows, until the user pages away.
     QAction* actFollow;
+    // The way back and forward through the places jumped from and to
+    // (Alt+Left and Alt+Right, the mouse's back and forward buttons), and
+    // the marked bytes: Ctrl+B marks or unmarks one, F2 and Shift+F2 go to
+    // the next and the previous.
+    QAction* actBack;
+    QAction* actForward;
+    QAction* actMark;
+    QAction* actNextMark;
+    QAction* actPreviousMark;
 
     // Handlers and operations.
     void Form_Activate();
@@ -116,6 +130,16 @@ class frmMain : public QWidget {
     // take it as it is now.
     void FileWatch_Changed(app::FileChange change, const app::FileLook& now);
     void actFollow_Toggled(bool on);
+    // Shows byte n selected, a jump that the way back returns from; the
+    // go-to, a found match and a mark go there so.
+    void JumpToByte(engine::ByteNumber n);
+    void GoBack();
+    void GoForward();
+    void ToggleMark();
+    void NextMark();
+    void PreviousMark();
+    [[nodiscard]] const core::Bookmarks& bookmarks() const { return marks_; }
+    [[nodiscard]] const core::JumpHistory& jumpHistory() const { return jumps_; }
 
     [[nodiscard]] details::frmExam* detailsWindow() const;
     [[nodiscard]] search::ProgressWindow* progressWindow() const;
@@ -137,6 +161,28 @@ class frmMain : public QWidget {
 
   private:
     void buildControls();
+    void buildPlaceActions();
+    // The mouse's back and forward buttons: true when it was one of them.
+    bool placeButtonPressed(const QMouseEvent& event);
+    // The byte at the caret, or the page's first while the caret is on none.
+    [[nodiscard]] engine::ByteNumber currentPlace() const;
+    void showPlace(engine::ByteNumber n);
+    void walkTo(std::optional<engine::ByteNumber> place);
+    // F2 and Shift+F2: the jump to the mark found, or a beep for none.
+    void jumpToMark(std::optional<engine::ByteNumber> mark);
+    void startPlaces();
+    void loadMarks();
+    void saveMarks();
+    // The marks of the shown file as it changed, kept after a short wait
+    // (a followed file changes several times a second), or now.
+    void saveMarksSoon();
+    void flushMarks();
+    // The marks of a file that changed on disk while shown.
+    void placesFollowChange(FileChange change);
+    // The layout of the shown file's pages in the number style in force.
+    [[nodiscard]] view::PageLayout viewLayout() const;
+    // The number style in force, on the labels, headings and tooltips.
+    void applyNumberStyle();
     void setTabOrderChain();
     void installKeyPreview();
     void applyViewColors();
@@ -207,6 +253,15 @@ class frmMain : public QWidget {
     bool fileGone_ = false;
     bool nextBeforeGone_ = false; // FIND NEXT's state when the file went
     bool catchingUp_ = false;
+    core::NumberStyle shownNumberStyle_ = core::NumberStyle::ByteNumbers;
+    core::JumpHistory jumps_;
+    core::Bookmarks marks_;
+    struct PendingMarks {
+        settings::FileIdentity file;
+        core::Bookmarks marks;
+    };
+    std::optional<PendingMarks> pendingMarks_;
+    QTimer marksSave_;
 };
 
 // The window's caption: "TARVO", a blank, then a blank and the version.

@@ -61,9 +61,10 @@ void frmMain::FileWatch_Changed(FileChange change, const FileLook& now) {
     }
     const bool wasGone = std::exchange(fileGone_, false);
     core::FileSession& session = state_.fileSession;
-    const int digitsBefore = view::PageLayout::forFileSize(session.FileSize).headingDigits();
+    const int digitsBefore = viewLayout().headingDigits();
     session.FileSize = now.size;
     session.FileStamp = platform::formatStamp(QDateTime::fromSecsSinceEpoch(now.modifiedSecs()));
+    placesFollowChange(change);
 
     const engine::ByteNumber shown = shownPageIndex();
     const engine::ByteNumber last = core::LastPageIndex(now.size);
@@ -97,12 +98,12 @@ void frmMain::FileWatch_Changed(FileChange change, const FileLook& now) {
         if (target < shown && !actFollow->isChecked())
             // The page shown is gone with the end of the file; said where
             // the range stands, without taking the focus from anyone.
-            setFittedText(lblRange, QStringLiteral("shrank ") + view::rangeLabel(target, now.size));
+            setFittedText(lblRange, QStringLiteral("shrank ") +
+                                        view::rangeLabel(target, now.size, state_.numberStyle));
         return;
     }
-    if (*page.bytes == before &&
-        view::PageLayout::forFileSize(now.size).headingDigits() == digitsBefore) {
-        setFittedText(lblRange, view::rangeLabel(target, now.size));
+    if (*page.bytes == before && viewLayout().headingDigits() == digitsBefore) {
+        setFittedText(lblRange, view::rangeLabel(target, now.size, state_.numberStyle));
         return;
     }
     const QByteArray after = *page.bytes;

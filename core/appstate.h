@@ -1,4 +1,5 @@
 #pragma once
+#include "core/bytenumberstyle.h"
 #include "core/page.h"
 #include "core/searchhistory.h"
 #include "core/searchstate.h"
@@ -27,6 +28,11 @@ struct OpenPage {
     FileSession fileSession;
     ByteNumber PageStart = 1;
     std::array<unsigned char, PageSize> PageBuffer{};
+    // How the windows write byte places: byte numbers or hexadecimal offsets.
+    NumberStyle numberStyle = NumberStyle::ByteNumbers;
+    [[nodiscard]] ByteNumberStyle byteNumberStyle() const {
+        return ByteNumberStyle(numberStyle, fileSession.FileSize);
+    }
 };
 
 // State shared by the windows, owned by main() and handed to each window by

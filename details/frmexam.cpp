@@ -240,12 +240,12 @@ void frmExam::SetDetailCell(int row, int col, const QString& text) {
 }
 
 void frmExam::ShowDetails(const QString& byteLabel) {
-    bool ok = false;
-    const qlonglong parsed = byteLabel.trimmed().toLongLong(&ok);
-    // Only a byte number is detailed; anything else leaves the window as it is.
-    if (!ok || parsed < 1)
+    // Only a byte number or a "0x" offset is detailed; anything else leaves
+    // the window as it is.
+    const auto parsed = core::ByteNumberStyle::parse(byteLabel);
+    if (!parsed || *parsed < 1)
         return;
-    const engine::ByteNumber n = parsed;
+    const engine::ByteNumber n = *parsed;
     atTop_ = n - state_.PageStart > 80;
     fillGroup(n);
     fillValues(n);
@@ -265,6 +265,7 @@ void frmExam::fillGroup(engine::ByteNumber n) {
     shownBytes_.clear();
     const engine::ByteNumber first = (n - 1) / 8 * 8 + 1;
     const int p = ((n - 1) % core::PageSize) / 8 * 8 + 1;
+    const core::ByteNumberStyle numbers = state_.byteNumberStyle();
     for (int i = 0; i < 8; ++i) {
         // Compared as a distance: first + i can pass the largest byte number.
         if (i > state_.fileSession.FileSize - first)
@@ -273,7 +274,7 @@ void frmExam::fillGroup(engine::ByteNumber n) {
         Grid1->setCols(col + 1);
         Grid1->setFixedAlignment(col, Qt::AlignCenter);
         Grid1->setColAlignment(col, Qt::AlignCenter);
-        SetDetailCell(0, col, QString::number(first + i));
+        SetDetailCell(0, col, numbers.number(first + i));
         const std::uint8_t v = state_.PageBuffer[static_cast<std::size_t>(p - 1 + i)];
         shownBytes_.append(static_cast<char>(v));
         SetDetailCell(1, col, details::asciiNotation(v));
@@ -285,7 +286,7 @@ void frmExam::fillGroup(engine::ByteNumber n) {
     Grid1->setFixedCols(1);
     groupFirst_ = first;
     groupPageStart_ = state_.PageStart;
-    fitToLongNumbers(QString::number(first).size() > 10);
+    fitToLongNumbers(numbers.number(first).size() > 10);
 }
 
 void frmExam::fillValues(engine::ByteNumber n) {

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace settings {
 
@@ -49,7 +50,7 @@ frmOpt::frmOpt(core::AppState& state, platform::Prompts& prompts, platform::Colo
     setWindowTitle(QStringLiteral("Tarvo Options ...")); // "Tarvo" kept, beside "TARVO" elsewhere
     setModal(true);
     // The border can be dragged; the controls keep their places.
-    resize(platform::twipsSize(6690, 3975));
+    resize(platform::twipsSize(6690, 4455));
 
     // "BACKROUND" and cmdBackround are spelled so on purpose, as users know the button.
     cmdBackround = makeButton(this, "cmdBackround", QStringLiteral("BACKROUND"), 1200, 360);
@@ -67,10 +68,21 @@ frmOpt::frmOpt(core::AppState& state, platform::Prompts& prompts, platform::Colo
     txtSample->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtSample->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    cmdSave = makeButton(this, "cmdSave", QStringLiteral("SAVE"), 1200, 3120);
-    cmdExit = makeButton(this, "cmdExit", QStringLiteral("EXIT"), 3840, 3120);
+    const auto makeOption = [this](const char* name, core::NumberStyle style, int top) {
+        auto* option =
+            platform::placed(new QRadioButton(core::ByteNumberStyle::describe(style), this), name,
+                             540, top, 5775, 285);
+        option->setFont(platform::sansSerifFont(8.25, true));
+        return option;
+    };
+    optByteNumbers = makeOption("optByteNumbers", core::NumberStyle::ByteNumbers, 2880);
+    optHexOffsets = makeOption("optHexOffsets", core::NumberStyle::HexOffsets, 3180);
 
-    platform::setTabChain({cmdExit, txtSample, cmdBackround, cmdText, cmdSave});
+    cmdSave = makeButton(this, "cmdSave", QStringLiteral("SAVE"), 1200, 3600);
+    cmdExit = makeButton(this, "cmdExit", QStringLiteral("EXIT"), 3840, 3600);
+
+    platform::setTabChain(
+        {cmdExit, txtSample, cmdBackround, cmdText, optByteNumbers, optHexOffsets, cmdSave});
 
     connect(cmdBackround, &QPushButton::clicked, this, &frmOpt::cmdBackround_Click);
     connect(cmdText, &QPushButton::clicked, this, &frmOpt::cmdText_Click);
@@ -83,6 +95,8 @@ void frmOpt::Form_Load() {
     txtSample->setPlainText(
         optionsSampleText().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     setSampleColors(state_.BackgroundColor, state_.TextColor);
+    (state_.numberStyle == core::NumberStyle::HexOffsets ? optHexOffsets : optByteNumbers)
+        ->setChecked(true);
     cmdExit->setFocus();
 }
 
@@ -104,8 +118,14 @@ std::int32_t frmOpt::sampleText() const {
     return pendingText_;
 }
 
+core::NumberStyle frmOpt::chosenNumberStyle() const {
+    return optHexOffsets->isChecked() ? core::NumberStyle::HexOffsets
+                                      : core::NumberStyle::ByteNumbers;
+}
+
 bool frmOpt::choiceChanged() const {
-    return sampleBackground() != state_.BackgroundColor || sampleText() != state_.TextColor;
+    return sampleBackground() != state_.BackgroundColor || sampleText() != state_.TextColor ||
+           chosenNumberStyle() != state_.numberStyle;
 }
 
 void frmOpt::cmdText_Click() {
@@ -126,6 +146,7 @@ void frmOpt::cmdSave_Click() {
         return;
     state_.BackgroundColor = sampleBackground();
     state_.TextColor = sampleText();
+    state_.numberStyle = chosenNumberStyle();
     QString error;
     if (!SaveSettings(state_, &error)) {
         prompts_.critical(this, kTitle,

@@ -1,9 +1,12 @@
 #pragma once
+#include "core/bytenumberstyle.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
 
 class QPlainTextEdit;
+class QRadioButton;
 class QPushButton;
 namespace core {
 struct AppState;
@@ -15,9 +18,10 @@ class ColorChooser;
 
 namespace settings {
 
-// The colour options dialog: the user tries text and background colours on a
-// sample; SAVE makes them the colours in force and writes all settings. The
-// pending choice is the sample's two colours, kept as stored values.
+// The options dialog: the user tries text and background colours on a
+// sample and chooses how byte places are written; SAVE makes them the
+// options in force and writes all settings. The pending choice is the
+// sample's two colours, kept as stored values, and the number style.
 class frmOpt : public QDialog {
     Q_OBJECT
   public:
@@ -27,6 +31,9 @@ class frmOpt : public QDialog {
     QPushButton* cmdBackround;
     QPushButton* cmdText;
     QPlainTextEdit* txtSample;
+    // "Byte numbers from 1 (decimal)" or "Offsets from 0 (hex)".
+    QRadioButton* optByteNumbers;
+    QRadioButton* optHexOffsets;
     QPushButton* cmdSave;
     QPushButton* cmdExit;
 
@@ -39,7 +46,8 @@ class frmOpt : public QDialog {
     // The pending choice, painted on the sample.
     [[nodiscard]] std::int32_t sampleBackground() const;
     [[nodiscard]] std::int32_t sampleText() const;
-    // The sample differs from the colours in force.
+    [[nodiscard]] core::NumberStyle chosenNumberStyle() const;
+    // The sample or the number style differs from the options in force.
     [[nodiscard]] bool choiceChanged() const;
 
   protected:

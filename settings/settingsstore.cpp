@@ -53,7 +53,7 @@ QString readString(const QSettings& store, const QString& key) {
     }
 }
 
-// Values to write, each under its key in group "xr".
+// Values to write, each under its key in group "xr"; a null value removes its key.
 using Changes = std::vector<std::pair<QString, QString>>;
 
 // Reads a colour; a missing or unusable value is replaced by the default,
@@ -95,6 +95,15 @@ QString storeRefusal(const QString& fileName) {
     return QStringLiteral("The settings file \"%1\" is %2, not a regular file. It is neither read "
                           "nor written, and the default settings are used.")
         .arg(platform::shownInOrder(QDir::toNativeSeparators(fileName)), what);
+}
+
+core::NumberStyle parseNumberStyle(const QString& value) {
+    return value == kHexOffsetsValue ? core::NumberStyle::HexOffsets
+                                     : core::NumberStyle::ByteNumbers;
+}
+
+QString formatNumberStyle(core::NumberStyle style) {
+    return style == core::NumberStyle::HexOffsets ? kHexOffsetsValue : kByteNumbersValue;
 }
 
 QString historyKey(int slot) {
@@ -328,7 +337,8 @@ bool isPlainKey(const QString& key) {
     });
 }
 
-// Writes the values into group "xr" of the store as one change. Another copy
+// Writes the values into group "xr" of the store as one change (a null
+// value removes its key). Another copy
 // of the program saving at the same time waits for QSettings' own lock file,
 // which QSettings takes for a save as well; under it the file is read again,
 // the values are merged into what it holds, and the result replaces it at
@@ -350,8 +360,12 @@ bool writeStore(const QString& fileName, const Changes& changes) {
     if (!store)
         return false;
     store->beginGroup(kGroup);
-    for (const auto& [key, value] : changes)
-        store->setValue(key, value);
+    for (const auto& [key, value] : changes) {
+        if (value.isNull())
+            store->remove(key);
+        else
+            store->setValue(key, value);
+    }
     // Values that QSettings would print without their lone surrogates (only
     // a file edited by hand holds them), changed or not.
     Changes exact;
@@ -386,10 +400,35 @@ bool writeStore(const QString& fileName, const Changes& changes) {
 
 } // namespace
 
+std::optional<QString> readStoreValue(const QString& key, QString* error) {
+    const std::optional<QString> fileName = storeFile(error);
+    if (!fileName)
+        return std::nullopt;
+    const ScratchStore scratch(readStoreText(*fileName).value_or(QByteArray()));
+    QSettings* store = scratch.settings();
+    if (!store)
+        return QString();
+    store->beginGroup(kGroup);
+    return readString(*store, key);
+}
+
+bool writeStoreValue(const QString& key, const QString& value, QString* error) {
+    const std::optional<QString> fileName = storeFile(error);
+    if (!fileName)
+        return false;
+    if (!writeStore(*fileName, {{key, value}})) {
+        if (error)
+            *error = describeWriteFailure(*fileName);
+        return false;
+    }
+    return true;
+}
+
 bool LoadSettings(core::AppState& state, QString* error) {
     state.BackgroundColor = *parseColorValue(kDefaultBackground);
     state.TextColor = *parseColorValue(kDefaultText);
     state.searchHistory.fill(emptyHistoryEntry());
+    state.numberStyle = core::NumberStyle::ByteNumbers;
     const std::optional<QString> fileName = storeFile(error);
     if (!fileName)
         return false;
@@ -406,6 +445,7 @@ bool LoadSettings(core::AppState& state, QString* error) {
             encodings[i] = readString(*store, encodingKey(static_cast<int>(i) + 1));
         }
         state.searchHistory = historyFromValues(values, encodings);
+        state.numberStyle = parseNumberStyle(readString(*store, kNumbersKey));
     } else {
         defaults = {{kBackgroundKey, kDefaultBackground}, {kTextKey, kDefaultText}};
     }
@@ -420,7 +460,11 @@ bool SaveSettings(const core::AppState& state, QString* error) {
     if (!fileName)
         return false;
     Changes changes{{kBackgroundKey, formatColorValue(state.BackgroundColor)},
-                    {kTextKey, formatColorValue(state.TextColor)}};
+                    {kTextKey, formatColorValue(state.TextColor)},
+                    // Byte numbers are what a file without the key means: the key goes.
+                    {kNumbersKey, state.numberStyle == core::NumberStyle::ByteNumbers
+                                      ? QString()
+                                      : formatNumberStyle(state.numberStyle)}};
     for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
         const core::HistoryEntry& entry = state.searchHistory[i];
         if (entry.isEmpty())

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/bytenumberstyle.h"
 #include "core/searchhistory.h"
 
 #include <QString>
@@ -12,18 +13,19 @@ struct AppState;
 
 namespace settings {
 
-// The per-user settings: the view's two colours and the search history, kept
+// The per-user settings: the view's two colours, how byte places are
+// written, the search history and the marked bytes of files, kept
 // with QSettings in the INI file $XDG_CONFIG_HOME/vornsys/vornsys.ini (by
 // default ~/.config/vornsys/vornsys.ini), group "xr". No other file counts.
 
-// Reads the colours and the ten history slots. A missing or unusable colour
-// is replaced by its default, which is written to the store at once. When the
-// file's name leads to something other than a regular file (a FIFO, a
+// Reads the colours, the number style and the ten history slots. A missing
+// or unusable colour is replaced by its default, which is written to the
+// store at once. When the file's name leads to something other than a regular file (a FIFO, a
 // device, a folder, a broken link), nothing is read or written: the state
 // takes the defaults and the result is false with *error saying why.
 [[nodiscard]] bool LoadSettings(core::AppState& state, QString* error);
-// Writes the colours and every non-empty history slot. False, with *error
-// set, when the store could not be written or is refused as above.
+// Writes the colours, the number style and every non-empty history slot.
+// False, with *error set, when the store could not be written or is refused as above.
 [[nodiscard]] bool SaveSettings(const core::AppState& state, QString* error);
 
 // "Backround" is spelled so on purpose: every stored settings file uses this key.
@@ -31,6 +33,22 @@ inline const QString kBackgroundKey = QStringLiteral("Backround");
 inline const QString kTextKey = QStringLiteral("Text");
 inline const QString kDefaultBackground = QStringLiteral("12632256"); // RGB 192,192,192
 inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0,0
+
+// How the windows write byte places: kHexOffsetsValue, or byte numbers when
+// the key is missing or holds anything else. A save of byte numbers removes
+// the key, so a file of a user who never chose offsets stays as it was.
+inline const QString kNumbersKey = QStringLiteral("Numbers");
+inline const QString kByteNumbersValue = QStringLiteral("ByteNumbers");
+inline const QString kHexOffsetsValue = QStringLiteral("HexOffsets");
+[[nodiscard]] core::NumberStyle parseNumberStyle(const QString& value);
+[[nodiscard]] QString formatNumberStyle(core::NumberStyle style);
+
+// One value of group "xr" as text: empty when missing, none (with *error
+// set) when the store is refused as above.
+[[nodiscard]] std::optional<QString> readStoreValue(const QString& key, QString* error);
+// Writes one value of group "xr" (a null value removes the key), leaving
+// every other as it is.
+[[nodiscard]] bool writeStoreValue(const QString& key, const QString& value, QString* error);
 
 // Full name of the INI file the store lives in.
 [[nodiscard]] QString settingsFileName();

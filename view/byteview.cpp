@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QToolTip>
 #include <algorithm>
 #include <array>
 
@@ -79,12 +80,23 @@ void ByteView::markChanged(const QList<int>& places, std::chrono::milliseconds s
     showMarks();
 }
 
+void ByteView::setBookmarks(const std::set<engine::ByteNumber>& marks) {
+    bookmarks_ = marks;
+    showMarks();
+}
+
+QList<int> ByteView::bookmarkedPlaces() const {
+    QList<int> places;
+    // Compared as distances from the page's start: no sum passes the largest byte number.
+    for (auto it = bookmarks_.lower_bound(pageStart_);
+         it != bookmarks_.end() && *it - pageStart_ < pageBytes_.size(); ++it)
+        places.append(static_cast<int>(*it - pageStart_));
+    return places;
+}
+
 void ByteView::showMarks() {
-    QTextCharFormat format;
-    format.setBackground(changeMarkColor(palette().color(QPalette::Base)));
-    format.setForeground(Qt::black);
     QList<QTextEdit::ExtraSelection> marks;
-    for (const int place : std::as_const(marked_)) {
+    const auto markCells = [&](int place, const QTextCharFormat& format) {
         const int row = place / PageLayout::kBytesPerRow;
         const int column = layout_.charOffset(place) - layout_.rowLength() * row;
         // The byte's character and its two digits, on the row's three lines.
@@ -98,8 +110,28 @@ void ByteView::showMarks() {
             cell.setPosition(block.position() + column + 1, QTextCursor::KeepAnchor);
             marks.append({cell, format});
         }
-    }
+    };
+    QTextCharFormat bookmark;
+    const QColor text = palette().color(QPalette::Text);
+    bookmark.setBackground(bookmarkColor(palette().color(QPalette::Base), text));
+    bookmark.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    bookmark.setUnderlineColor(text);
+    for (const int place : bookmarkedPlaces())
+        markCells(place, bookmark);
+    // A change shows over a bookmark.
+    QTextCharFormat changed;
+    changed.setBackground(changeMarkColor(palette().color(QPalette::Base)));
+    changed.setForeground(Qt::black);
+    for (const int place : std::as_const(marked_))
+        markCells(place, changed);
     setExtraSelections(marks);
+}
+
+QColor bookmarkColor(const QColor& viewBackground, const QColor& viewText) {
+    const auto toward = [](int from, int to) { return from + (to - from) / 3; };
+    return QColor(toward(viewBackground.red(), viewText.red()),
+                  toward(viewBackground.green(), viewText.green()),
+                  toward(viewBackground.blue(), viewText.blue()));
 }
 
 QColor changeMarkColor(const QColor& viewBackground) {
@@ -154,6 +186,25 @@ int ByteView::viewSelectionLength() const {
     return static_cast<int>(selected.size() + selected.count(QChar::ParagraphSeparator));
 }
 
+bool ByteView::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QPlainTextEdit::viewportEvent(event);
+    // Over a row heading the tooltip says what its numbers are; elsewhere none.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QTextBlock block = cursorForPosition(help->pos()).block();
+    const double column = (help->pos().x() - firstCellOrigin().x()) /
+                          fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    // "From" and "To" with their numbers, on a row's first two lines.
+    const bool overHeading = block.isValid() && !block.text().isEmpty() &&
+                             block.blockNumber() % PageLayout::kLinesPerRow < 2 && column >= 0 &&
+                             column < layout_.headingLength() - 1;
+    if (overHeading && !headingToolTip_.isEmpty())
+        QToolTip::showText(help->globalPos(), headingToolTip_, viewport());
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 void ByteView::setColors(const QColor& background, const QColor& text) {
     platform::setTextBoxColors(this, background, text);
     QPalette pal = palette();
@@ -175,6 +226,7 @@ void ByteView::setColors(const QColor& background, const QColor& text) {
         pal.setColor(group, QPalette::HighlightedText, highlightedText);
     }
     setPalette(pal);
+    showMarks();
 }
 
 QPointF ByteView::firstCellOrigin() const {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <set>
 
 class QAction;
 
@@ -46,6 +47,13 @@ class ByteView : public QPlainTextEdit {
     void markChanged(const QList<int>& places, std::chrono::milliseconds shown);
     // The places marked now, in order.
     [[nodiscard]] const QList<int>& markedPlaces() const { return marked_; }
+    // The file's bookmarked bytes, by byte number: those the view shows are
+    // drawn on a tint of the text colour, underlined, until the next call.
+    void setBookmarks(const std::set<engine::ByteNumber>& marks);
+    // The places (0 to 159) of the bookmarked bytes drawn now, in order.
+    [[nodiscard]] QList<int> bookmarkedPlaces() const;
+    // The tooltip over the row headings: what their numbers are.
+    void setHeadingToolTip(const QString& text) { headingToolTip_ = text; }
 
     // Test hook: how many times the view text was set, so a test can tell
     // that a step drew nothing.
@@ -78,6 +86,7 @@ class ByteView : public QPlainTextEdit {
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
   private:
     [[nodiscard]] std::optional<int> placeAt(int documentPosition) const;
@@ -97,11 +106,17 @@ class ByteView : public QPlainTextEdit {
     class CaretSpeaker* caretSpeaker_ = nullptr;
     std::optional<engine::ByteNumber> spokenByte_;
     QTimer rangeToSay_;
+    std::set<engine::ByteNumber> bookmarks_;
+    QString headingToolTip_;
 };
 
 // The background that marks changed bytes in a view of this background; the
 // text on it is black. A light colour far from the view's own, so the marks
 // stand out and read whatever colours the user chose.
 [[nodiscard]] QColor changeMarkColor(const QColor& viewBackground);
+// The background of a bookmarked byte: the view's background moved a third
+// of the way to its text colour, so the mark stands out in any colours the
+// user chose, light or dark, and the text on it still reads.
+[[nodiscard]] QColor bookmarkColor(const QColor& viewBackground, const QColor& viewText);
 
 } // namespace view

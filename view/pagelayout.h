@@ -1,4 +1,5 @@
 #pragma once
+#include "core/bytenumberstyle.h"
 #include "core/page.h"
 
 #include <optional>
@@ -8,8 +9,9 @@
 // heading's digits, a blank and four groups of eight characters, each group
 // followed by a blank; the lines beneath hold the hex digits in the same
 // columns. Lines end in CR LF, counted as two characters. The heading has ten
-// digits while the file size has at most ten, else as many as the size: every
-// column follows from that width and is the same on every page of a file.
+// characters while the file's longest number has at most ten, else as many as
+// it: every column follows from that width and is the same on every page of
+// a file.
 namespace view {
 
 class PageLayout {
@@ -23,15 +25,16 @@ class PageLayout {
 
     // The layout of a file of this many bytes.
     [[nodiscard]] static constexpr PageLayout forFileSize(engine::ByteNumber fileSize) {
-        int digits = 1;
-        for (engine::ByteNumber v = fileSize; v >= 10; v /= 10)
-            ++digits;
-        return PageLayout(digits < kMinimumDigits ? kMinimumDigits : digits);
+        return forStyle(core::ByteNumberStyle(core::NumberStyle::ByteNumbers, fileSize));
+    }
+    // The layout of a file whose headings are written in this style.
+    [[nodiscard]] static constexpr PageLayout forStyle(const core::ByteNumberStyle& style) {
+        return PageLayout(style.headingWidth());
     }
 
     constexpr PageLayout() = default;
 
-    // Digits of a row's byte numbers.
+    // Characters of a row's heading number.
     [[nodiscard]] constexpr int headingDigits() const { return digits_; }
     // Characters before a row's first byte: "From ", the digits and a blank.
     [[nodiscard]] constexpr int headingLength() const { return 5 + digits_ + 1; }

@@ -11,28 +11,26 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString headingNumber(engine::ByteNumber n, const PageLayout& layout) {
-    return QStringLiteral("%1").arg(n, layout.headingDigits(), 10, QLatin1Char('0'));
-}
-
 QChar hexDigit(unsigned v) {
     return QLatin1Char("0123456789ABCDEF"[v & 0xF]);
 }
 
 } // namespace
 
-QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize) {
+QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize,
+                   core::NumberStyle style) {
     const engine::ByteNumber first = core::pageStartOf(pageIndex);
     // first - 1 + PageSize rather than first + PageSize - 1: the last page's
     // first byte plus 159 can pass the largest byte number.
     const engine::ByteNumber last =
         fileSize - first < core::PageSize - 1 ? fileSize : first + (core::PageSize - 1);
-    return QString::number(first) + QLatin1Char('-') + QString::number(last);
+    return core::ByteNumberStyle(style, fileSize).range(first, last);
 }
 
 QString pageText(engine::ByteNumber pageStart, engine::ByteNumber fileSize,
-                 const unsigned char* buffer) {
-    const PageLayout layout = PageLayout::forFileSize(fileSize);
+                 const unsigned char* buffer, core::NumberStyle style) {
+    const core::ByteNumberStyle numbers(style, fileSize);
+    const PageLayout layout = PageLayout::forStyle(numbers);
     QString text;
     text.reserve(kRowsPerPage * layout.rowLength());
     for (int r = 0; r < kRowsPerPage; ++r) {
@@ -45,8 +43,8 @@ QString pageText(engine::ByteNumber pageStart, engine::ByteNumber fileSize,
         const int count =
             static_cast<int>(std::min<engine::ByteNumber>(kBytesPerRow, fileSize - first + 1));
         const engine::ByteNumber last = first + (count - 1);
-        QString chars = QStringLiteral("From ") + headingNumber(first, layout) + QLatin1Char(' ');
-        QString high = QStringLiteral("  To ") + headingNumber(last, layout) + QLatin1Char(' ');
+        QString chars = QStringLiteral("From ") + numbers.heading(first) + QLatin1Char(' ');
+        QString high = QStringLiteral("  To ") + numbers.heading(last) + QLatin1Char(' ');
         QString low(layout.headingLength(), QLatin1Char(' '));
         for (int b = 0; b < kBytesPerRow; ++b) {
             if (b < count) {

@@ -16,10 +16,14 @@ constexpr int kBytesPerRow = PageLayout::kBytesPerRow;
 constexpr int kRowsPerPage = PageLayout::kRowsPerPage;
 
 // "first-last" of the page with this index, e.g. "161-320".
-[[nodiscard]] QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize);
+// With hexadecimal offsets "0x0A0-0x13F".
+[[nodiscard]] QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize,
+                                 core::NumberStyle style = core::NumberStyle::ByteNumbers);
 // The view text of the page that starts at byte number pageStart, taking its
 // bytes from buffer (buffer[0] is byte pageStart). Bytes past fileSize are left out.
+// The row headings are written in `style`, laid out by PageLayout::forStyle.
 [[nodiscard]] QString pageText(engine::ByteNumber pageStart, engine::ByteNumber fileSize,
-                               const unsigned char* buffer);
+                               const unsigned char* buffer,
+                               core::NumberStyle style = core::NumberStyle::ByteNumbers);
 
 } // namespace view

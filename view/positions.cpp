@@ -14,11 +14,19 @@ int groupSelectionStart(engine::ByteNumber n, const PageLayout& layout) {
 std::optional<engine::ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
                                               engine::ByteNumber pageStart,
                                               engine::ByteNumber fileSize) {
+    return ByteAtPoint(x, y, charWidth, lineHeight, pageStart, fileSize,
+                       PageLayout::forFileSize(fileSize));
+}
+
+std::optional<engine::ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lineHeight,
+                                              engine::ByteNumber pageStart,
+                                              engine::ByteNumber fileSize,
+                                              const PageLayout& layout) {
     if (charWidth <= 0 || lineHeight <= 0)
         return std::nullopt;
     const std::int64_t column = platform::roundHalfEven((x - 0.75 * charWidth) / charWidth + 1);
     const std::int64_t line = platform::roundHalfEven((y - lineHeight / 2.0) / lineHeight + 1);
-    const auto place = PageLayout::forFileSize(fileSize).placeInRow(column - 1);
+    const auto place = layout.placeInRow(column - 1);
     if (!place || line % 4 == 0)
         return std::nullopt;
     int rowBase = 128;
@@ -39,47 +47,8 @@ std::optional<engine::ByteNumber> ByteAtPoint(double x, double y, int charWidth,
 
 namespace {
 
-constexpr engine::ByteNumber kTooLarge = -1;
-
-// The value of digits in a base, kTooLarge once past the largest byte number,
-// none when a character is not such a digit or there is none.
-std::optional<engine::ByteNumber> parseDigits(QStringView digits, int base) {
-    if (digits.isEmpty())
-        return std::nullopt;
-    engine::ByteNumber v = 0;
-    for (QChar ch : digits) {
-        const int d = QStringLiteral("0123456789ABCDEF").indexOf(ch.toUpper());
-        if (d < 0 || d >= base || ch.unicode() > 127)
-            return std::nullopt;
-        // Held at kTooLarge once past 63 bits, so that a long entry never wraps.
-        if (v == kTooLarge || v > (engine::kMaxByteNumber - d) / base)
-            v = kTooLarge;
-        else
-            v = v * base + d;
-    }
-    return v;
-}
-
-// A whole decimal number of any length, leading zeros and all; none when the
-// text holds anything else or the value is past the largest byte number.
-std::optional<engine::ByteNumber> parseWholeNumber(const QString& text) {
-    const auto v = parseDigits(QStringView(text).trimmed(), 10);
-    if (!v || *v == kTooLarge)
-        return std::nullopt;
-    return v;
-}
-
 bool isHexOffset(const QString& text) {
     return text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-}
-
-// The byte number that a "0x" offset counted from 0 stands for, as decimal
-// text; none when it is no such offset or names no byte number there can be.
-std::optional<QString> byteNumberOfHexOffset(const QString& text) {
-    const auto offset = parseDigits(QStringView(text).mid(2), 16);
-    if (!offset || *offset == kTooLarge || *offset == engine::kMaxByteNumber)
-        return std::nullopt;
-    return QString::number(*offset + 1);
 }
 
 } // namespace
@@ -96,12 +65,12 @@ GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel,
     if (out.entry.trimmed().toUpper() == QLatin1String("MID"))
         out.entry = QString::number(fileSize / 2);
     if (isHexOffset(out.entry.trimmed())) {
-        const auto byteNumber = byteNumberOfHexOffset(out.entry.trimmed());
+        const auto byteNumber = core::ByteNumberStyle::parse(out.entry);
         if (!byteNumber)
             return out;
-        out.entry = *byteNumber;
+        out.entry = QString::number(*byteNumber);
     }
-    const auto n = parseWholeNumber(out.entry);
+    const auto n = core::ByteNumberStyle::parse(out.entry);
     if (n && *n >= 1 && *n <= fileSize)
         out.target = n;
     return out;

@@ -19,6 +19,10 @@ namespace view {
                                                             int lineHeight,
                                                             engine::ByteNumber pageStart,
                                                             engine::ByteNumber fileSize);
+// The same in a view laid out by `layout`.
+[[nodiscard]] std::optional<engine::ByteNumber>
+ByteAtPoint(double x, double y, int charWidth, int lineHeight, engine::ByteNumber pageStart,
+            engine::ByteNumber fileSize, const PageLayout& layout);
 
 // What the go-to makes of its entry.
 struct GoToOutcome {
@@ -28,7 +32,8 @@ struct GoToOutcome {
 // sizeLabel is the text of the size label (" 123"); "TOP", "BOT" and "MID"
 // are replaced in that order. Besides a decimal byte number the entry takes
 // a "0x" hexadecimal offset counted from 0, as tools print offsets; it is
-// replaced by the byte number it stands for ("0x1000" becomes "4097").
+// replaced by the byte number it stands for ("0x1000" becomes "4097"). Both
+// are read by core::ByteNumberStyle::parse.
 [[nodiscard]] GoToOutcome resolveGoTo(const QString& entry, const QString& sizeLabel,
                                       engine::ByteNumber fileSize);
 

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,7 +103,8 @@ class SettingsWindowTest : public QObject {
         const auto dlg = openOptions();
         QCOMPARE(dlg->objectName(), QStringLiteral("frmOpt"));
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Tarvo Options ..."));
-        QCOMPARE(dlg->size(), platform::twipsSize(6690, 3975));
+        // Taller than the colours alone need, for the two ways byte places show.
+        QCOMPARE(dlg->size(), platform::twipsSize(6690, 4455));
         const Qt::WindowFlags flags = dlg->windowFlags();
         for (auto hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
                           Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
@@ -118,8 +120,8 @@ class SettingsWindowTest : public QObject {
         } buttons[] = {
             {dlg->cmdBackround, "cmdBackround", "BACKROUND", {1200, 360, 1635, 495}},
             {dlg->cmdText, "cmdText", "TEXT", {3840, 360, 1635, 495}},
-            {dlg->cmdSave, "cmdSave", "SAVE", {1200, 3120, 1635, 495}},
-            {dlg->cmdExit, "cmdExit", "EXIT", {3840, 3120, 1635, 495}},
+            {dlg->cmdSave, "cmdSave", "SAVE", {1200, 3600, 1635, 495}},
+            {dlg->cmdExit, "cmdExit", "EXIT", {3840, 3600, 1635, 495}},
         };
         for (const auto& b : buttons) {
             QCOMPARE(b.button->objectName(), QString::fromLatin1(b.name));
@@ -130,6 +132,23 @@ class SettingsWindowTest : public QObject {
             QVERIFY(QFontMetrics(b.button->font()).horizontalAdvance(b.button->text()) <
                     b.button->width() - 8);
         }
+
+        // Byte numbers or offsets, between the sample and the buttons; the
+        // choice in force is checked.
+        const struct {
+            QRadioButton* option;
+            const char* caption;
+            int top;
+        } options[] = {{dlg->optByteNumbers, "Byte numbers from 1 (decimal)", 2880},
+                       {dlg->optHexOffsets, "Offsets from 0 (hex)", 3180}};
+        for (const auto& o : options) {
+            QCOMPARE(o.option->text(), QString::fromLatin1(o.caption));
+            QCOMPARE(o.option->geometry(), platform::twipsRect(540, o.top, 5775, 285));
+            QVERIFY(QFontMetrics(o.option->font()).horizontalAdvance(o.option->text()) <
+                    o.option->width() - 30);
+        }
+        QVERIFY(dlg->optByteNumbers->isChecked());
+        QVERIFY(!dlg->optHexOffsets->isChecked());
 
         QCOMPARE(dlg->txtSample->objectName(), QStringLiteral("txtSample"));
         QCOMPARE(dlg->txtSample->geometry(), platform::twipsRect(540, 1320, 5775, 1455));
@@ -150,9 +169,11 @@ class SettingsWindowTest : public QObject {
         dlg->show();
         QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
         QCOMPARE(dlg->pos(), QPoint(0, 0));
-        // EXIT has the focus at opening; Tab goes round in the designed order.
-        QWidget* const order[] = {dlg->cmdExit, dlg->txtSample, dlg->cmdBackround,
-                                  dlg->cmdText, dlg->cmdSave,   dlg->cmdExit};
+        // EXIT has the focus at opening; Tab goes round in the designed order,
+        // to the checked one of the two number options (arrows choose between them).
+        QWidget* const order[] = {dlg->cmdExit, dlg->txtSample,      dlg->cmdBackround,
+                                  dlg->cmdText, dlg->optByteNumbers, dlg->cmdSave,
+                                  dlg->cmdExit};
         QCOMPARE(QApplication::focusWidget(), order[0]);
         for (std::size_t i = 1; i < std::size(order); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -53,10 +53,7 @@ def attach(image):
 
 
 def go_to(t, m, entry):
-    t.click_on(m.txtGoTo)
-    t.key("ctrl+a")
-    t.type(entry)
-    t.key("alt+g")
+    m.go_to(entry)
 
 
 def check_shown(t, device):

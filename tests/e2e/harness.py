@@ -434,6 +434,14 @@ class Main:
     def focus(self):
         self.t.focus(MAIN)
 
+    def go_to(self, entry, key="alt+g"):
+        """Types entry over the go-to entry's text, then GoTo=> by its key
+        (or Return in the entry)."""
+        self.t.click_on(self.txtGoTo)
+        self.t.key("ctrl+a")
+        self.t.type(entry)
+        self.t.key(key)
+
     def search(self, text, direction, count=None):
         """FIND with text typed over the last one, the direction's button
         clicked and, unless count is None, Count Occurrences set to it."""

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "engine/bytechars.h"
 #include "platform/colorchooser.h"
+#include "settings/bookmarkstore.h"
 #include "settings/settingsstore.h"
 #include "tests/fixtures.h"
 #include "tests/settings/store_samples.h"
@@ -13,6 +14,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -699,4 +701,103 @@ TEST_F(StoreTest, ASectionBelowTheGroupHidesNoneOfItsKeys) {
             sameEntry(state.searchHistory[0], entry("A", "CD", "Y", "N", QStringLiteral("mine"))));
         EXPECT_TRUE(state.searchHistory[1].isEmpty());
     }
+}
+
+// The number style is kept with the colours; a file written before it
+// existed, or holding anything else under its key, means byte numbers.
+TEST_F(StoreTest, NumberStyleIsKeptAndAnOldFileMeansByteNumbers) {
+    writeFile("[xr]\nBackround=255\nText=0\n");
+    core::AppState state;
+    state.numberStyle = core::NumberStyle::HexOffsets;
+    load(state);
+    EXPECT_EQ(state.numberStyle, core::NumberStyle::ByteNumbers);
+    EXPECT_EQ(state.BackgroundColor, 255);
+    EXPECT_FALSE(stored().contains(QStringLiteral("Numbers"))); // loading writes no style
+
+    state.numberStyle = core::NumberStyle::HexOffsets;
+    QString error;
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
+    EXPECT_EQ(stored().value(QStringLiteral("Numbers")), QStringLiteral("HexOffsets"));
+    core::AppState again;
+    load(again);
+    EXPECT_EQ(again.numberStyle, core::NumberStyle::HexOffsets);
+
+    // Byte numbers again: the key goes, as in a file that never had it.
+    again.numberStyle = core::NumberStyle::ByteNumbers;
+    ASSERT_TRUE(settings::SaveSettings(again, &error)) << error.toStdString();
+    EXPECT_FALSE(stored().contains(QStringLiteral("Numbers")));
+    EXPECT_EQ(stored().value(QStringLiteral("Backround")), QStringLiteral("255"));
+
+    for (const QByteArray& value : {QByteArray("hexoffsets"), QByteArray(""), QByteArray("1")}) {
+        writeFile("[xr]\nNumbers=" + value + "\n");
+        load(again);
+        EXPECT_EQ(again.numberStyle, core::NumberStyle::ByteNumbers) << value.constData();
+    }
+}
+
+// Marks come back for the same file, in a fresh process too; a different
+// file put at the same name (renamed over it, or written anew) gets none,
+// and its own marks take the name's place in the store.
+TEST_F(StoreTest, MarksBelongToOneFileAtTheirName) {
+    FixtureDir files;
+    const QString path = files.file(QStringLiteral("disk.img"), QByteArray(5000, 'a'));
+    const auto file = settings::identifyFile(path, 5000);
+    ASSERT_TRUE(file);
+    core::Bookmarks marks;
+    for (const core::ByteNumber n : {17, 4097, 5000})
+        marks.toggle(n);
+    QString error;
+    ASSERT_TRUE(settings::SaveBookmarks(*file, marks, &error)) << error.toStdString();
+    EXPECT_EQ(settings::LoadBookmarks(*file).marks(), marks.marks());
+    EXPECT_EQ(runChild({QStringLiteral("marks"), path, QStringLiteral("5000")}),
+              QByteArray("17 4097 5000\n"));
+    // The colours and the history are as they were.
+    EXPECT_TRUE(stored().contains(settings::bookmarkKey(path)));
+
+    // Another file of the same size renamed over the name.
+    const QString other = files.file(QStringLiteral("other.img"), QByteArray(5000, 'b'));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    const auto replaced = settings::identifyFile(path, 5000);
+    ASSERT_TRUE(replaced);
+    EXPECT_NE(replaced->inode, file->inode);
+    EXPECT_TRUE(settings::LoadBookmarks(*replaced).empty());
+
+    // The same file written since: its bytes may have moved under the marks.
+    const auto before = settings::identifyFile(path, 5000);
+    core::Bookmarks its;
+    its.toggle(3);
+    ASSERT_TRUE(settings::SaveBookmarks(*before, its, &error));
+    EXPECT_EQ(settings::LoadBookmarks(*before).toText(), QStringLiteral("3"));
+    auto written = *before;
+    written.modifiedNs += 1;
+    EXPECT_TRUE(settings::LoadBookmarks(written).empty());
+    // Unmarking the last mark leaves nothing to bring back, and no key.
+    ASSERT_TRUE(settings::SaveBookmarks(*before, core::Bookmarks(), &error));
+    EXPECT_TRUE(settings::LoadBookmarks(*before).empty());
+    EXPECT_FALSE(stored().contains(settings::bookmarkKey(path)));
+    EXPECT_FALSE(settings::identifyFile(files.path(QStringLiteral("none")), 1));
+}
+
+TEST(BookmarkValue, ReadsOnlyWhatWasStoredForTheFile) {
+    const settings::FileIdentity file{QStringLiteral("/x"), 2049, 131, 4096, 1'700'000'000'123};
+    core::Bookmarks marks;
+    marks.toggle(1);
+    marks.toggle(4096);
+    const QString value = settings::formatBookmarkValue(file, marks);
+    EXPECT_EQ(value, QStringLiteral("2049 131 4096 1700000000123 | 1 4096"));
+    EXPECT_EQ(settings::parseBookmarkValue(value, file).marks(), marks.marks());
+    for (const QString& foreign :
+         {QString(), QStringLiteral("1 4096"), QStringLiteral("2049 131 4096 | 1"),
+          QStringLiteral("2049 132 4096 1700000000123 | 1 4096"),
+          QStringLiteral("2049 131 4097 1700000000123 | 1 4096")})
+        EXPECT_TRUE(settings::parseBookmarkValue(foreign, file).empty()) << foreign.toStdString();
+    // A name's key is the same for the same bytes and plain for the INI file.
+    EXPECT_EQ(settings::bookmarkKey(QStringLiteral("/a/b")),
+              settings::bookmarkKey(QStringLiteral("/a/b")));
+    EXPECT_NE(settings::bookmarkKey(QStringLiteral("/a/b")),
+              settings::bookmarkKey(QStringLiteral("/a/c")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^M[0-9a-f]{40}$"))
+                    .match(settings::bookmarkKey(QStringLiteral("/a/b")))
+                    .hasMatch());
 }

@@ -4,6 +4,8 @@
 //   store_child dump             loads and prints dumpState()
 //   store_child session          loads, saves what it loaded, prints dumpState();
 //                                a refused load or save is told on stderr
+//   store_child marks PATH SIZE  prints the marks kept for the file at PATH
+#include "settings/bookmarkstore.h"
 #include "tests/settings/store_samples.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,13 @@ int main(int argc, char* argv[]) {
         std::fwrite(out.constData(), 1, static_cast<std::size_t>(out.size()), stdout);
         return 0;
     }
-    std::fprintf(stderr, "usage: store_child save TAG COUNT | dump | session\n");
+    if (args.size() == 4 && args[1] == QLatin1String("marks")) {
+        const auto file = settings::identifyFile(args[2], args[3].toLongLong());
+        if (!file)
+            return 1;
+        std::printf("%s\n", qPrintable(settings::LoadBookmarks(*file).toText()));
+        return 0;
+    }
+    std::fprintf(stderr, "usage: store_child save TAG COUNT | dump | session | marks PATH SIZE\n");
     return 2;
 }

@@ -153,3 +153,25 @@ TEST(PageText, LastPageIndex) {
                                                             {2147483647, 13421772}})
         EXPECT_EQ(core::LastPageIndex(size), last) << size;
 }
+
+// With offsets the headings are "0x" offsets at the width of the file's
+// largest one, right-aligned in the ten columns; a file whose largest
+// offset needs more widens the headings, and the bytes move with them.
+TEST(PageText, OffsetHeadingsAndRanges) {
+    const auto bytes = counting(160);
+    const QStringList small =
+        lines(view::pageText(161, 1000, bytes.data(), core::NumberStyle::HexOffsets));
+    EXPECT_TRUE(small[0].startsWith(QStringLiteral("From      0x0A0 ")));
+    EXPECT_TRUE(small[1].startsWith(QStringLiteral("  To      0x0BF ")));
+    EXPECT_TRUE(small[16].startsWith(QStringLiteral("From      0x120 ")));
+    EXPECT_EQ(small[0].size(), view::kLineLength - 2); // the designed columns
+    const QStringList ten = lines(
+        view::pageText(4'999'999'841, 9'999'999'999, bytes.data(), core::NumberStyle::HexOffsets));
+    EXPECT_TRUE(ten[0].startsWith(QStringLiteral("From 0x12A05F160 ")));
+    EXPECT_EQ(ten[0].size(), view::kLineLength - 2 + 1);
+    EXPECT_EQ(view::rangeLabel(1, 1000, core::NumberStyle::HexOffsets),
+              QStringLiteral("0x0A0-0x13F"));
+    EXPECT_EQ(view::rangeLabel(6, 1000, core::NumberStyle::HexOffsets),
+              QStringLiteral("0x3C0-0x3E7"));
+    EXPECT_EQ(view::rangeLabel(6, 1000), QStringLiteral("961-1000"));
+}

@@ -1,6 +1,12 @@
 // Go-to and pointer mapping: byte numbers to places in the view and back.
 #include "core/page.h"
+#include "platform/contrast.h"
+#include "view/byteview.h"
 #include "view/positions.h"
+
+#include <QColor>
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +200,26 @@ TEST(ScreenReader, ABytesPhraseSpellsItsHexAndSaysOnlyAReadableCharacter) {
     for (const Case& c : cases)
         EXPECT_EQ(view::bytePhrase(c.n, c.value).toStdString(), c.phrase) << c.n;
     EXPECT_EQ(view::rangePhrase(161, 320).toStdString(), "bytes 161 to 320");
+}
+
+// A marked byte stands out from the view's background, and the text on it
+// still reads, in light and dark colours alike.
+TEST(BookmarkColor, ReadsOnLightAndDarkViews) {
+    const auto contrast = [](const QColor& a, const QColor& b) {
+        return platform::contrastRatio(a, b);
+    };
+    const std::pair<QColor, QColor> views[] = {
+        {QColor(192, 192, 192), Qt::black}, // the default colours
+        {Qt::white, Qt::black},
+        {Qt::black, Qt::white},
+        {QColor(0, 0, 128), Qt::yellow},
+        {QColor(40, 44, 52), QColor(171, 178, 191)},
+    };
+    for (const auto& [background, text] : views) {
+        const QColor mark = view::bookmarkColor(background, text);
+        SCOPED_TRACE(background.name().toStdString() + " " + text.name().toStdString());
+        EXPECT_GE(contrast(mark, background), 1.4);
+        EXPECT_GE(contrast(text, mark), 2.0);
+        EXPECT_GE(contrast(text, mark), contrast(text, background) / 3);
+    }
 }
