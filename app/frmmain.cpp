@@ -133,7 +133,7 @@ void frmMain::buildControls() {
     txtHex->setFont(platform::fixedsysFont());
     txtHex->setAccessibleName(QStringLiteral("Byte view"));
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1 = new view::MapScrollBar(this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     VScroll1->setGeometry(platform::twipsRect(6600, 660, 495, 4635));
     VScroll1->setSingleStep(1);
@@ -202,6 +202,7 @@ void frmMain::buildControls() {
     txtHex->addAction(actFollow);
     connect(actFollow, &QAction::toggled, this, &frmMain::actFollow_Toggled);
     connect(&fileWatch_, &FileWatch::changed, this, &frmMain::FileWatch_Changed);
+    connectMap();
     // A local file dropped anywhere on the window is selected.
     setAcceptDrops(true);
 }
@@ -411,6 +412,7 @@ bool frmMain::selectPath(const QString& path) {
     showFileSize(0);
     showFileName(state_.fileSession.FilePath);
     watchSelectedFile();
+    startMap();
 
     changePage(0, std::move(checked.file->firstBytes));
 
@@ -476,6 +478,7 @@ void frmMain::changePage(engine::ByteNumber pageIndex, std::optional<QByteArray>
         actFollow->setChecked(false);
     setFittedText(lblRange, view::rangeLabel(pageIndex, state_.fileSession.FileSize));
     state_.PageStart = core::pageStartOf(pageIndex);
+    VScroll1->setShownOffset(state_.PageStart - 1);
     RenderPage(std::move(alreadyRead));
     updateByteUnderPointer();
 }

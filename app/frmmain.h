@@ -3,13 +3,13 @@
 #include "app/services.h"
 #include "core/appstate.h"
 #include "search/scannerjob.h"
+#include "view/mapscrollbar.h"
 #include "view/pagescroll.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -54,7 +54,8 @@ class frmMain : public QWidget {
     QLabel* lblDateTime;
     QLabel* lblRange;
     view::ByteView* txtHex;
-    QScrollBar* VScroll1;
+    // The page scroll bar, with the map of the file in its trough.
+    view::MapScrollBar* VScroll1;
     QPushButton* cmdFile;
     QPushButton* cmdDown;
     QPushButton* cmdUp;
@@ -115,6 +116,8 @@ class frmMain : public QWidget {
     // take it as it is now.
     void FileWatch_Changed(app::FileChange change, const app::FileLook& now);
     void actFollow_Toggled(bool on);
+    // A band of the map chosen on the scroll bar: its first page is shown.
+    void VScroll1_BandChosen(engine::ByteNumber offset);
 
     [[nodiscard]] details::frmExam* detailsWindow() const;
     [[nodiscard]] search::ProgressWindow* progressWindow() const;
@@ -177,6 +180,10 @@ class frmMain : public QWidget {
     // window shows it, while the page it lies on is on screen.
     void followDetails(engine::ByteNumber n);
     void showSearchPercent(int percent);
+    // The map of the shown file (app/frmmain_map.cpp).
+    void connectMap();
+    void startMap();
+    void redrawMapOnChange(app::FileChange change);
     void jobFinished(const search::ScannerJob::Outcome& outcome);
 
     core::AppState& state_;

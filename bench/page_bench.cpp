@@ -1,24 +1,28 @@
 // A page change as the main window does it: read 160 bytes, build the view
 // text, put it into the view and select the first byte. On a 1 KiB file, a
-// 2 GiB sparse file and a sparse file of the largest size, 2^63 - 1 bytes (on
+// 2 GiB sparse file, a 4 GiB file of random bytes (with no map and while its
+// map is drawn) and a sparse file of the largest size, 2^63 - 1 bytes (on
 // /dev/shm, whose tmpfs holds one); the resident memory is reported so that
 // one can see it does not grow with the file's size. The WithBytes case does it as the main
 // window does since the view knows its bytes (for copying and for naming the
 // byte at the caret): readPage, and the bytes handed to the view with its
 // text; the plain cases, without that, are its baseline.
 #include "core/appstate.h"
+#include "engine/file_map.h"
 #include "engine/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "view/byteview.h"
 #include "view/pagetext.h"
 
+#include "bench/bench_files.h"
 #include "bench/qt_bench_main.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <unistd.h>
@@ -41,10 +45,14 @@ double residentMiB() {
            (1024.0 * 1024.0);
 }
 
-void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
-                 bool withBytes = false, const QDir& folder = QDir::temp()) {
-    const QString path = benchFile(name, fileSize, folder);
+// The page changes on the file at path; with mapped, while the file's map is
+// drawn all the while (begun again whenever it ends), as the main window
+// draws it after a selection.
+void pageChangesOf(benchmark::State& st, const QString& path, engine::ByteNumber fileSize,
+                   bool withBytes, bool mapped = false) {
     const engine::FileByteSource source(engine::encodeFileName(path));
+    std::unique_ptr<engine::MapScan> map;
+    int maps = 0;
     const engine::ByteNumber size = fileSize;
     const engine::ByteNumber lastPage = core::LastPageIndex(size);
     const auto layout = view::PageLayout::forFileSize(size);
@@ -56,6 +64,12 @@ void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* 
     std::array<unsigned char, core::PageSize> buffer{};
     QString error;
     for (auto _ : st) {
+        if (mapped && (!map || map->finished())) {
+            map = std::make_unique<engine::MapScan>(
+                std::make_shared<engine::FileByteSource>(source), size, 240);
+            map->start();
+            ++maps;
+        }
         const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
         if (withBytes) {
             const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
@@ -76,6 +90,27 @@ void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* 
         view.setViewSelection(layout.charOffset(0), 1);
     }
     st.counters["resident_MiB"] = residentMiB();
+    if (mapped)
+        st.counters["maps"] = maps;
+}
+
+void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
+                 bool withBytes = false, const QDir& folder = QDir::temp()) {
+    pageChangesOf(st, benchFile(name, fileSize, folder), fileSize, withBytes);
+}
+
+// 4 GiB of random bytes, made once in the benchmarks' folder and kept.
+const QString& randomFile4GiB() {
+    static const QString path = benchfiles::makeFile(
+        QStringLiteral("tarvo_page_bench_random_4g.bin"), {}, {},
+        [x = std::uint64_t{0x9E3779B97F4A7C15ull}](std::vector<char>& piece, std::int64_t) mutable {
+            for (std::size_t i = 0; i < piece.size(); i += 8) {
+                const std::uint64_t w = benchfiles::xorshift(x);
+                std::memcpy(piece.data() + i, &w, 8);
+            }
+        },
+        std::int64_t{4} << 30);
+    return path;
 }
 
 void BM_PageChange_1KiB(benchmark::State& st) {
@@ -96,11 +131,20 @@ void BM_PageChange_Largest_WithBytes(benchmark::State& st) {
 void BM_PageChange_1KiB_WithBytes(benchmark::State& st) {
     pageChanges(st, 1024, "tarvo-bench-1k.bin", true);
 }
+// The same page changes with no map and while the map is drawn.
+void BM_PageChange_4GiB_WithBytes(benchmark::State& st) {
+    pageChangesOf(st, randomFile4GiB(), std::int64_t{4} << 30, true);
+}
+void BM_PageChange_4GiB_WithBytes_MapDrawn(benchmark::State& st) {
+    pageChangesOf(st, randomFile4GiB(), std::int64_t{4} << 30, true, true);
+}
 BENCHMARK(BM_PageChange_1KiB);
 BENCHMARK(BM_PageChange_2GiB);
 BENCHMARK(BM_PageChange_2GiB_WithBytes);
 BENCHMARK(BM_PageChange_1KiB_WithBytes);
 BENCHMARK(BM_PageChange_Largest_WithBytes);
+BENCHMARK(BM_PageChange_4GiB_WithBytes);
+BENCHMARK(BM_PageChange_4GiB_WithBytes_MapDrawn);
 
 } // namespace
 
