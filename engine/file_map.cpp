@@ -21,59 +21,109 @@ bool printableByte(unsigned value) {
     return (value >= 0x20 && value <= 0x7E) || value == '\t' || value == '\n' || value == '\r';
 }
 
+// Whether any of the n bytes is not zero, eight at a time.
+bool anyNonZero(const unsigned char* bytes, std::size_t n) {
+    std::size_t i = 0;
+    std::uint64_t any = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, bytes + i, 32);
+        any |= w[0] | w[1] | w[2] | w[3];
+        if (any != 0)
+            return true;
+    }
+    for (; i < n; ++i)
+        any |= bytes[i];
+    return any != 0;
+}
+
 } // namespace
 
 void ByteTally::add(const unsigned char* bytes, std::size_t n) {
-    // Four tables of 32-bit counts, so that neighbouring equal bytes (a run
-    // of zeros) do not wait on each other's increment; summed into the
-    // 64-bit counts every 2^30 bytes, before a table could overflow.
-    constexpr std::size_t kPiece = std::size_t{1} << 30;
-    while (n > 0) {
-        const std::size_t piece = std::min(n, kPiece);
-        std::array<std::array<std::uint32_t, 256>, 4> t{};
-        std::size_t i = 0;
-        for (; i + 8 <= piece; i += 8) {
-            std::uint64_t w;
-            std::memcpy(&w, bytes + i, 8);
-            ++t[0][w & 0xFF];
-            ++t[1][(w >> 8) & 0xFF];
-            ++t[2][(w >> 16) & 0xFF];
-            ++t[3][(w >> 24) & 0xFF];
-            ++t[0][(w >> 32) & 0xFF];
-            ++t[1][(w >> 40) & 0xFF];
-            ++t[2][(w >> 48) & 0xFF];
-            ++t[3][w >> 56];
-        }
-        for (; i < piece; ++i)
-            ++t[0][bytes[i]];
-        for (std::size_t v = 0; v < 256; ++v)
-            counts_[v] += std::uint64_t{t[0][v]} + t[1][v] + t[2][v] + t[3][v];
-        total_ += static_cast<ByteNumber>(piece);
-        bytes += piece;
-        n -= piece;
+    total_ += static_cast<ByteNumber>(n);
+    if (!nonZero_)
+        nonZero_ = anyNonZero(bytes, n);
+    if (n <= kExactBytes)
+        countValues(bytes, n);
+    else
+        pickValues(bytes, n);
+}
+
+void ByteTally::countValues(const unsigned char* bytes, std::size_t n) {
+    // Four tables of counts, so that equal bytes in a row (a run of zeros)
+    // do not each wait for the increment before.
+    std::array<std::array<std::uint32_t, 256>, 4> t{};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++t[0][bytes[i]];
+        ++t[1][bytes[i + 1]];
+        ++t[2][bytes[i + 2]];
+        ++t[3][bytes[i + 3]];
     }
+    for (; i < n; ++i)
+        ++t[0][bytes[i]];
+    for (std::size_t v = 0; v < 256; ++v)
+        values_[v] += std::uint64_t{t[0][v]} + t[1][v] + t[2][v] + t[3][v];
+}
+
+void ByteTally::pickValues(const unsigned char* bytes, std::size_t n) {
+    // One word of the sixteen in every 128 bytes, by a step of a 64-bit linear
+    // congruential generator (its top bits are its good ones), each of its
+    // bytes counted in a table of its own. The counts are taken in 32 bits,
+    // a piece of at most 2^30 bytes at a time.
+    constexpr std::size_t kPiece = std::size_t{1} << 30;
+    std::uint64_t pick = pick_;
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t piece = std::min(n - done, kPiece);
+        const unsigned char* p = bytes + done;
+        std::array<std::array<std::uint32_t, 256>, 8> t{};
+        std::size_t i = 0;
+        for (; i + 128 <= piece; i += 128) {
+            pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+            std::uint64_t w;
+            std::memcpy(&w, p + i + 8 * (pick >> 60), 8);
+            for (std::size_t k = 0; k < 8; ++k)
+                ++t[k][(w >> (8 * k)) & 0xFF];
+        }
+        for (std::size_t v = 0; v < 256; ++v)
+            for (const auto& table : t)
+                values_[v] += table[v];
+        // The last bytes, short of 128, count whole.
+        countValues(p + i, piece - i);
+        done += piece;
+    }
+    pick_ = pick;
 }
 
 void ByteTally::add(const ByteTally& other) {
     for (std::size_t v = 0; v < 256; ++v)
-        counts_[v] += other.counts_[v];
+        values_[v] += other.values_[v];
     total_ += other.total_;
+    nonZero_ = nonZero_ || other.nonZero_;
+}
+
+ByteNumber ByteTally::counted() const {
+    std::uint64_t sum = 0;
+    for (const std::uint64_t c : values_)
+        sum += c;
+    return static_cast<ByteNumber>(sum);
 }
 
 ByteNumber ByteTally::printable() const {
     std::uint64_t sum = 0;
     for (unsigned v = 0; v < 256; ++v)
         if (printableByte(v))
-            sum += counts_[v];
+            sum += values_[v];
     return static_cast<ByteNumber>(sum);
 }
 
 double ByteTally::entropyBits() const {
-    if (total_ == 0)
+    const ByteNumber n = counted();
+    if (n == 0)
         return 0;
-    const auto total = static_cast<double>(total_);
+    const auto total = static_cast<double>(n);
     double bits = 0;
-    for (const std::uint64_t c : counts_)
+    for (const std::uint64_t c : values_)
         if (c != 0) {
             const double p = static_cast<double>(c) / total;
             bits -= p * std::log2(p);
@@ -84,12 +134,12 @@ double ByteTally::entropyBits() const {
 BandClass ByteTally::classify() const {
     if (total_ == 0)
         return BandClass::Hole;
-    if (count(0) == total_)
+    if (!nonZero_)
         return BandClass::Zeros;
     if (entropyBits() >= kDenseBits)
         return BandClass::Dense;
     // In whole numbers: printable / total >= 90 / 100, without rounding.
-    if (Wide{printable()} * 100 >= Wide{total_} * kTextSharePercent)
+    if (Wide{printable()} * 100 >= Wide{counted()} * kTextSharePercent)
         return BandClass::Text;
     return BandClass::Other;
 }

@@ -36,27 +36,45 @@ inline constexpr int kTextSharePercent = 90;
 // about 4 to 5, machine code about 6.
 inline constexpr double kDenseBits = 7.5;
 
-// How many times each byte value occurs among some bytes. Bytes of holes are
-// not counted: a band that has only hole counts nothing.
+// What a band's bytes are made of: how many there are, whether any is not
+// zero (every byte is looked at), and how often each value occurs among the
+// bytes counted by value, for the share of printable bytes and the entropy.
+// Up to kExactBytes bytes at a time every byte is counted by value; in
+// longer runs one 8-byte word in each 128 bytes, picked at random so that
+// no period of the data can line up with the picks. A sixteenth of a band of
+// a MiB (64 KiB) gives its share within about a tenth of a percent and its
+// entropy within a hundredth of a bit, at a sixteenth of the cost: counting
+// by value is the slowest part of mapping a file that the page cache holds. Bytes of
+// holes are not counted: a band that has only hole counts nothing.
 class ByteTally {
   public:
     void add(const unsigned char* bytes, std::size_t n);
     void add(const ByteTally& other);
 
     [[nodiscard]] ByteNumber total() const { return total_; }
-    [[nodiscard]] ByteNumber count(unsigned char value) const {
-        return static_cast<ByteNumber>(counts_[value]);
-    }
-    // The bytes that are printable or line ends.
+    [[nodiscard]] bool allZero() const { return !nonZero_; }
+    // The bytes counted by value, and those of them printable or line ends.
+    [[nodiscard]] ByteNumber counted() const;
     [[nodiscard]] ByteNumber printable() const;
-    // The Shannon entropy of the byte values, in bits a byte (0 to 8).
+    // How often the value occurs among the bytes counted by value.
+    [[nodiscard]] ByteNumber valueCount(unsigned char value) const {
+        return static_cast<ByteNumber>(values_[value]);
+    }
+    // The Shannon entropy of the byte values counted, in bits a byte (0 to 8).
     [[nodiscard]] double entropyBits() const;
     // Hole when nothing was counted, then zeros, dense, text, other, in this order.
     [[nodiscard]] BandClass classify() const;
 
+    static constexpr std::size_t kExactBytes = 64 * 1024;
+
   private:
-    std::array<std::uint64_t, 256> counts_{};
+    void countValues(const unsigned char* bytes, std::size_t n);
+    void pickValues(const unsigned char* bytes, std::size_t n);
+
+    std::array<std::uint64_t, 256> values_{};
     ByteNumber total_ = 0;
+    bool nonZero_ = false;
+    std::uint64_t pick_ = 0x9E3779B97F4A7C15ull; // the random picks' state
 };
 
 // How far a band's class is known.

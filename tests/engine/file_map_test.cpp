@@ -76,20 +76,40 @@ TEST(ByteTally, ClassesBytesByTheirThresholds) {
         EXPECT_EQ(classOf(c.bytes), c.expected) << c.what;
 }
 
-TEST(ByteTally, CountsEveryByteOfLongInput) {
-    // The counts pass through tables of 32 bits per piece: the sum must be whole.
-    const QByteArray bytes = randomBytes(1 << 20) + QByteArray(3, '\x07');
-    engine::ByteTally tally;
-    tally.add(reinterpret_cast<const unsigned char*>(bytes.constData()),
-              static_cast<std::size_t>(bytes.size()));
-    engine::ByteTally again;
-    again.add(tally);
-    again.add(tally);
-    EXPECT_EQ(again.total(), 2 * bytes.size());
-    ByteNumber sevens = 0;
-    for (const char c : bytes)
-        sevens += c == '\x07';
-    EXPECT_EQ(again.count(7), 2 * sevens);
+// Records of `length` bytes, the first `text` of them text and the rest binary (1).
+QByteArray records(int text, int length, int n) {
+    return (textBytes(text) + QByteArray(length - text, '\x01')).repeated(n / length);
+}
+
+TEST(ByteTally, ClassesLongRunsFromEveryByteAndSpreadPicks) {
+    // Runs of more than 64 KiB are counted by value in words picked at
+    // random; whether a byte is not zero is still seen in every byte.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        BandClass expected;
+    } cases[] = {
+        {"zeros", QByteArray(4 << 20, '\0'), BandClass::Zeros},
+        {"zeros but the last byte", QByteArray((4 << 20) - 1, '\0') + '\x01', BandClass::Other},
+        {"random", randomBytes(1 << 20), BandClass::Dense},
+        {"text", textBytes(1 << 20), BandClass::Text},
+        // The picks fall anywhere in a record, not always on the same words.
+        {"records of 87.5% text", records(112, 128, 1 << 20), BandClass::Other},
+        {"records of 93.75% text", records(120, 128, 1 << 20), BandClass::Text},
+        {"records of 8 text bytes in 128", records(8, 128, 1 << 20), BandClass::Other},
+        {"181 values evenly", uniformBytes(181, 20'000), BandClass::Other},
+        {"182 values evenly", uniformBytes(182, 20'000), BandClass::Dense},
+    };
+    for (const auto& c : cases) {
+        engine::ByteTally tally;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.constData());
+        // In reads of a MiB, as the workers read.
+        for (qsizetype at = 0; at < c.bytes.size(); at += 1 << 20)
+            tally.add(bytes + at,
+                      static_cast<std::size_t>(std::min<qsizetype>(1 << 20, c.bytes.size() - at)));
+        EXPECT_EQ(tally.total(), c.bytes.size()) << c.what;
+        EXPECT_EQ(tally.classify(), c.expected) << c.what;
+    }
 }
 
 TEST(FileMap, BandsCoverTheFileInEqualShares) {
