@@ -55,12 +55,14 @@ BandClass classOf(const QByteArray& bytes) {
     return tally.classify();
 }
 
+struct ClassCase {
+    const char* what;
+    QByteArray bytes;
+    BandClass expected;
+};
+
 TEST(ByteTally, ClassesBytesByTheirThresholds) {
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        BandClass expected;
-    } cases[] = {
+    const ClassCase cases[] = {
         {"nothing counted", {}, BandClass::Hole},
         {"zeros", QByteArray(4096, '\0'), BandClass::Zeros},
         {"one byte not zero", QByteArray(4095, '\0') + '\x80', BandClass::Other},
@@ -84,11 +86,7 @@ QByteArray records(int text, int length, int n) {
 TEST(ByteTally, ClassesLongRunsFromEveryByteAndSpreadPicks) {
     // Runs of more than 64 KiB are counted by value in words picked at
     // random; whether a byte is not zero is still seen in every byte.
-    const struct {
-        const char* what;
-        QByteArray bytes;
-        BandClass expected;
-    } cases[] = {
+    const ClassCase cases[] = {
         {"zeros", QByteArray(4 << 20, '\0'), BandClass::Zeros},
         {"zeros but the last byte", QByteArray((4 << 20) - 1, '\0') + '\x01', BandClass::Other},
         {"random", randomBytes(1 << 20), BandClass::Dense},
