@@ -8,11 +8,11 @@
 // byte at the caret): readPage, and the bytes handed to the view with its
 // text; the plain cases, without that, are its baseline.
 #include "core/appstate.h"
-#include "engine/file_map.h"
 #include "engine/filenames.h"
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "view/byteview.h"
+#include "view/mapscrollbar.h"
 #include "view/pagetext.h"
 
 #include "bench/bench_files.h"
@@ -22,9 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -45,14 +47,10 @@ double residentMiB() {
            (1024.0 * 1024.0);
 }
 
-// The page changes on the file at path; with mapped, while the file's map is
-// drawn all the while (begun again whenever it ends), as the main window
-// draws it after a selection.
-void pageChangesOf(benchmark::State& st, const QString& path, engine::ByteNumber fileSize,
-                   bool withBytes, bool mapped = false) {
+void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
+                 bool withBytes = false, const QDir& folder = QDir::temp()) {
+    const QString path = benchFile(name, fileSize, folder);
     const engine::FileByteSource source(engine::encodeFileName(path));
-    std::unique_ptr<engine::MapScan> map;
-    int maps = 0;
     const engine::ByteNumber size = fileSize;
     const engine::ByteNumber lastPage = core::LastPageIndex(size);
     const auto layout = view::PageLayout::forFileSize(size);
@@ -64,12 +62,6 @@ void pageChangesOf(benchmark::State& st, const QString& path, engine::ByteNumber
     std::array<unsigned char, core::PageSize> buffer{};
     QString error;
     for (auto _ : st) {
-        if (mapped && (!map || map->finished())) {
-            map = std::make_unique<engine::MapScan>(
-                std::make_shared<engine::FileByteSource>(source), size, 240);
-            map->start();
-            ++maps;
-        }
         const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
         if (withBytes) {
             const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
@@ -90,13 +82,6 @@ void pageChangesOf(benchmark::State& st, const QString& path, engine::ByteNumber
         view.setViewSelection(layout.charOffset(0), 1);
     }
     st.counters["resident_MiB"] = residentMiB();
-    if (mapped)
-        st.counters["maps"] = maps;
-}
-
-void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
-                 bool withBytes = false, const QDir& folder = QDir::temp()) {
-    pageChangesOf(st, benchFile(name, fileSize, folder), fileSize, withBytes);
 }
 
 // 4 GiB of random bytes, made once in the benchmarks' folder and kept.
@@ -131,20 +116,59 @@ void BM_PageChange_Largest_WithBytes(benchmark::State& st) {
 void BM_PageChange_1KiB_WithBytes(benchmark::State& st) {
     pageChanges(st, 1024, "tarvo-bench-1k.bin", true);
 }
-// The same page changes with no map and while the map is drawn.
-void BM_PageChange_4GiB_WithBytes(benchmark::State& st) {
-    pageChangesOf(st, randomFile4GiB(), std::int64_t{4} << 30, true);
-}
-void BM_PageChange_4GiB_WithBytes_MapDrawn(benchmark::State& st) {
-    pageChangesOf(st, randomFile4GiB(), std::int64_t{4} << 30, true, true);
+// Page changes on 4 GiB of random bytes as the main window makes them, with
+// no map or while the scroll bar draws the file's map (begun again whenever
+// it ends), each change told to the scroll bar as the window tells it. Back
+// to back, the map's workers give way to the changes all the while; spaced
+// 40 ms apart, as a held key brings them, each change comes while the
+// workers are at work again. Each change is timed alone.
+void pageChanges4GiB(benchmark::State& st, bool mapped, bool spaced) {
+    const QString& path = randomFile4GiB();
+    const engine::ByteNumber size = std::int64_t{4} << 30;
+    const auto source = std::make_shared<engine::FileByteSource>(engine::encodeFileName(path));
+    const auto layout = view::PageLayout::forFileSize(size);
+    view::ByteView view;
+    view.setFont(platform::fixedsysFont());
+    view.resize(425, 317);
+    view::MapScrollBar bar;
+    bar.resize(33, 309);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<engine::ByteNumber> pick(0, core::LastPageIndex(size));
+    std::array<unsigned char, core::PageSize> buffer{};
+    int maps = 0;
+    for (auto _ : st) {
+        if (mapped && (!bar.mapScan() || bar.mapScan()->finished())) {
+            bar.startMap(source, size);
+            ++maps;
+        }
+        if (spaced)
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        const auto t0 = std::chrono::steady_clock::now();
+        const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
+        const auto page = platform::readPage(*source, path, pageStart, size, core::PageSize);
+        if (!page.bytes)
+            st.SkipWithError("read failed");
+        std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
+        view.setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
+                         layout);
+        view.setViewSelection(layout.charOffset(0), 1);
+        if (mapped)
+            bar.setShownOffset(pageStart - 1);
+        st.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (mapped)
+        st.counters["maps"] = maps;
 }
 BENCHMARK(BM_PageChange_1KiB);
 BENCHMARK(BM_PageChange_2GiB);
 BENCHMARK(BM_PageChange_2GiB_WithBytes);
 BENCHMARK(BM_PageChange_1KiB_WithBytes);
 BENCHMARK(BM_PageChange_Largest_WithBytes);
-BENCHMARK(BM_PageChange_4GiB_WithBytes);
-BENCHMARK(BM_PageChange_4GiB_WithBytes_MapDrawn);
+BENCHMARK_CAPTURE(pageChanges4GiB, NoMap, false, false)->UseManualTime();
+BENCHMARK_CAPTURE(pageChanges4GiB, MapDrawn, true, false)->UseManualTime();
+BENCHMARK_CAPTURE(pageChanges4GiB, NoMap_Spaced, false, true)->UseManualTime()->Iterations(150);
+BENCHMARK_CAPTURE(pageChanges4GiB, MapDrawn_Spaced, true, true)->UseManualTime()->Iterations(150);
 
 } // namespace
 
