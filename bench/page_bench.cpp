@@ -47,6 +47,22 @@ double residentMiB() {
            (1024.0 * 1024.0);
 }
 
+// The page at pageStart read as the main window reads it (readPage) and
+// shown with its bytes, its first byte selected; false if it cannot be read.
+bool showPage(view::ByteView& view, const engine::ByteSource& source, const QString& path,
+              engine::ByteNumber pageStart, engine::ByteNumber size,
+              std::array<unsigned char, core::PageSize>& buffer) {
+    const auto layout = view::PageLayout::forFileSize(size);
+    const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
+    if (!page.bytes)
+        return false;
+    std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
+    view.setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
+                     layout);
+    view.setViewSelection(layout.charOffset(0), 1);
+    return true;
+}
+
 void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
                  bool withBytes = false, const QDir& folder = QDir::temp()) {
     const QString path = benchFile(name, fileSize, folder);
@@ -64,13 +80,8 @@ void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* 
     for (auto _ : st) {
         const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
         if (withBytes) {
-            const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
-            if (!page.bytes)
+            if (!showPage(view, source, path, pageStart, size, buffer))
                 st.SkipWithError("read failed");
-            std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
-            view.setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
-                             layout);
-            view.setViewSelection(layout.charOffset(0), 1);
             continue;
         }
         const engine::ByteNumber wanted =
@@ -126,7 +137,6 @@ void pageChanges4GiB(benchmark::State& st, bool mapped, bool spaced) {
     const QString& path = randomFile4GiB();
     const engine::ByteNumber size = std::int64_t{4} << 30;
     const auto source = std::make_shared<engine::FileByteSource>(engine::encodeFileName(path));
-    const auto layout = view::PageLayout::forFileSize(size);
     view::ByteView view;
     view.setFont(platform::fixedsysFont());
     view.resize(425, 317);
@@ -145,13 +155,8 @@ void pageChanges4GiB(benchmark::State& st, bool mapped, bool spaced) {
             std::this_thread::sleep_for(std::chrono::milliseconds(40));
         const auto t0 = std::chrono::steady_clock::now();
         const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
-        const auto page = platform::readPage(*source, path, pageStart, size, core::PageSize);
-        if (!page.bytes)
+        if (!showPage(view, *source, path, pageStart, size, buffer))
             st.SkipWithError("read failed");
-        std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
-        view.setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
-                         layout);
-        view.setViewSelection(layout.charOffset(0), 1);
         if (mapped)
             bar.setShownOffset(pageStart - 1);
         st.SetIterationTime(
