@@ -134,7 +134,7 @@ void frmMain::buildControls() {
     txtHex->setFont(platform::fixedsysFont());
     txtHex->setAccessibleName(QStringLiteral("Byte view"));
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1 = new view::MapScrollBar(this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     VScroll1->setGeometry(platform::twipsRect(6600, 660, 495, 4635));
     VScroll1->setSingleStep(1);
@@ -204,6 +204,7 @@ void frmMain::buildControls() {
     txtHex->addAction(actFollow);
     connect(actFollow, &QAction::toggled, this, &frmMain::actFollow_Toggled);
     connect(&fileWatch_, &FileWatch::changed, this, &frmMain::FileWatch_Changed);
+    connectMap();
     // A local file dropped anywhere on the window is selected.
     setAcceptDrops(true);
 }
@@ -417,6 +418,7 @@ bool frmMain::selectPath(const QString& path) {
     showFileSize(0);
     showFileName(state_.fileSession.FilePath);
     watchSelectedFile();
+    startMap();
 
     changePage(0, std::move(checked.file->firstBytes));
 
@@ -484,6 +486,7 @@ void frmMain::changePage(engine::ByteNumber pageIndex, std::optional<QByteArray>
     setFittedText(lblRange,
                   view::rangeLabel(pageIndex, state_.fileSession.FileSize, state_.numberStyle));
     state_.PageStart = core::pageStartOf(pageIndex);
+    VScroll1->setShownOffset(state_.PageStart - 1);
     RenderPage(std::move(alreadyRead));
     updateByteUnderPointer();
 }

@@ -7,13 +7,13 @@
 #include "platform/announcer.h"
 #include "search/scannerjob.h"
 #include "settings/bookmarkstore.h"
+#include "view/mapscrollbar.h"
 #include "view/pagescroll.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -60,7 +60,8 @@ class frmMain : public QWidget {
     QLabel* lblDateTime;
     QLabel* lblRange;
     view::ByteView* txtHex;
-    QScrollBar* VScroll1;
+    // The page scroll bar, with the map of the file in its trough.
+    view::MapScrollBar* VScroll1;
     QPushButton* cmdFile;
     QPushButton* cmdDown;
     QPushButton* cmdUp;
@@ -140,6 +141,8 @@ class frmMain : public QWidget {
     void PreviousMark();
     [[nodiscard]] const core::Bookmarks& bookmarks() const { return marks_; }
     [[nodiscard]] const core::JumpHistory& jumpHistory() const { return jumps_; }
+    // A band of the map chosen on the scroll bar: its first page is shown.
+    void VScroll1_BandChosen(engine::ByteNumber offset);
 
     [[nodiscard]] details::frmExam* detailsWindow() const;
     [[nodiscard]] search::ProgressWindow* progressWindow() const;
@@ -224,6 +227,10 @@ class frmMain : public QWidget {
     // window shows it, while the page it lies on is on screen.
     void followDetails(engine::ByteNumber n);
     void showSearchPercent(int percent);
+    // The map of the shown file (app/frmmain_map.cpp).
+    void connectMap();
+    void startMap();
+    void redrawMapOnChange(app::FileChange change);
     void jobFinished(const search::ScannerJob::Outcome& outcome);
 
     core::AppState& state_;

@@ -76,6 +76,8 @@ void frmMain::RunSearch() {
     s.CancelRequested = false;
     s.OccurrenceCount = 0;
 
+    // The map waits while the search runs.
+    VScroll1->pauseMap(true);
     // The scan runs on the job's threads; this thread only shows its
     // percentages and answers the controls; the end comes to jobFinished,
     // all of it queued to this thread.
@@ -131,6 +133,7 @@ void frmMain::SearchFinished() {
     barFrame_.stop();
     // finished() is the job's last word: its thread is ending, and the join is at once.
     job_.reset();
+    VScroll1->pauseMap(false);
     core::SearchState& s = state_.searchState;
     const bool cancelRequested = s.CancelRequested;
     static_cast<core::SearchRun&>(s) = outcome.run;

@@ -1,6 +1,7 @@
 // A page change as the main window does it: read 160 bytes, build the view
 // text, put it into the view and select the first byte. On a 1 KiB file, a
-// 2 GiB sparse file and a sparse file of the largest size, 2^63 - 1 bytes (on
+// 2 GiB sparse file, a 4 GiB file of random bytes (with no map and while its
+// map is drawn) and a sparse file of the largest size, 2^63 - 1 bytes (on
 // /dev/shm, whose tmpfs holds one); the resident memory is reported so that
 // one can see it does not grow with the file's size. The WithBytes case does it as the main
 // window does since the view knows its bytes (for copying and for naming the
@@ -11,16 +12,21 @@
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "view/byteview.h"
+#include "view/mapscrollbar.h"
 #include "view/pagetext.h"
 
+#include "bench/bench_files.h"
 #include "bench/qt_bench_main.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +47,22 @@ double residentMiB() {
            (1024.0 * 1024.0);
 }
 
+// The page at pageStart read as the main window reads it (readPage) and
+// shown with its bytes, its first byte selected; false if it cannot be read.
+bool showPage(view::ByteView& view, const engine::ByteSource& source, const QString& path,
+              engine::ByteNumber pageStart, engine::ByteNumber size,
+              std::array<unsigned char, core::PageSize>& buffer) {
+    const auto layout = view::PageLayout::forFileSize(size);
+    const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
+    if (!page.bytes)
+        return false;
+    std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
+    view.setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
+                     layout);
+    view.setViewSelection(layout.charOffset(0), 1);
+    return true;
+}
+
 void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* name,
                  bool withBytes = false, const QDir& folder = QDir::temp()) {
     const QString path = benchFile(name, fileSize, folder);
@@ -58,13 +80,8 @@ void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* 
     for (auto _ : st) {
         const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
         if (withBytes) {
-            const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
-            if (!page.bytes)
+            if (!showPage(view, source, path, pageStart, size, buffer))
                 st.SkipWithError("read failed");
-            std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
-            view.setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
-                             layout);
-            view.setViewSelection(layout.charOffset(0), 1);
             continue;
         }
         const engine::ByteNumber wanted =
@@ -76,6 +93,20 @@ void pageChanges(benchmark::State& st, engine::ByteNumber fileSize, const char* 
         view.setViewSelection(layout.charOffset(0), 1);
     }
     st.counters["resident_MiB"] = residentMiB();
+}
+
+// 4 GiB of random bytes, made once in the benchmarks' folder and kept.
+const QString& randomFile4GiB() {
+    static const QString path = benchfiles::makeFile(
+        QStringLiteral("tarvo_page_bench_random_4g.bin"), {}, {},
+        [x = std::uint64_t{0x9E3779B97F4A7C15ull}](std::vector<char>& piece, std::int64_t) mutable {
+            for (std::size_t i = 0; i < piece.size(); i += 8) {
+                const std::uint64_t w = benchfiles::xorshift(x);
+                std::memcpy(piece.data() + i, &w, 8);
+            }
+        },
+        std::int64_t{4} << 30);
+    return path;
 }
 
 void BM_PageChange_1KiB(benchmark::State& st) {
@@ -96,11 +127,53 @@ void BM_PageChange_Largest_WithBytes(benchmark::State& st) {
 void BM_PageChange_1KiB_WithBytes(benchmark::State& st) {
     pageChanges(st, 1024, "tarvo-bench-1k.bin", true);
 }
+// Page changes on 4 GiB of random bytes as the main window makes them, with
+// no map or while the scroll bar draws the file's map (begun again whenever
+// it ends), each change told to the scroll bar as the window tells it. Back
+// to back, the map's workers give way to the changes all the while; spaced
+// 40 ms apart, as a held key brings them, each change comes while the
+// workers are at work again. Each change is timed alone.
+void pageChanges4GiB(benchmark::State& st, bool mapped, bool spaced) {
+    const QString& path = randomFile4GiB();
+    const engine::ByteNumber size = std::int64_t{4} << 30;
+    const auto source = std::make_shared<engine::FileByteSource>(engine::encodeFileName(path));
+    view::ByteView view;
+    view.setFont(platform::fixedsysFont());
+    view.resize(425, 317);
+    view::MapScrollBar bar;
+    bar.resize(33, 309);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<engine::ByteNumber> pick(0, core::LastPageIndex(size));
+    std::array<unsigned char, core::PageSize> buffer{};
+    int maps = 0;
+    for (auto _ : st) {
+        if (mapped && (!bar.mapScan() || bar.mapScan()->finished())) {
+            bar.startMap(source, size);
+            ++maps;
+        }
+        if (spaced)
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        const auto t0 = std::chrono::steady_clock::now();
+        const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
+        if (!showPage(view, *source, path, pageStart, size, buffer))
+            st.SkipWithError("read failed");
+        if (mapped)
+            bar.setShownOffset(pageStart - 1);
+        st.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    if (mapped)
+        st.counters["maps"] = maps;
+}
 BENCHMARK(BM_PageChange_1KiB);
 BENCHMARK(BM_PageChange_2GiB);
 BENCHMARK(BM_PageChange_2GiB_WithBytes);
 BENCHMARK(BM_PageChange_1KiB_WithBytes);
 BENCHMARK(BM_PageChange_Largest_WithBytes);
+BENCHMARK_CAPTURE(pageChanges4GiB, NoMap, false, false)->UseManualTime();
+BENCHMARK_CAPTURE(pageChanges4GiB, MapDrawn, true, false)->UseManualTime();
+BENCHMARK_CAPTURE(pageChanges4GiB, NoMap_Spaced, false, true)->UseManualTime()->Iterations(150);
+BENCHMARK_CAPTURE(pageChanges4GiB, MapDrawn_Spaced, true, true)->UseManualTime()->Iterations(150);
 
 } // namespace
 
