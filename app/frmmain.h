@@ -26,6 +26,7 @@ class ProgressWindow;
 } // namespace search
 namespace view {
 class ByteView;
+class FollowingPages;
 } // namespace view
 
 namespace app {
@@ -54,6 +55,8 @@ class frmMain : public QWidget {
     QLabel* lblDateTime;
     QLabel* lblRange;
     view::ByteView* txtHex;
+    // The pages shown after the current one while the window is larger than designed.
+    view::FollowingPages* morePages = nullptr;
     QScrollBar* VScroll1;
     QPushButton* cmdFile;
     QPushButton* cmdDown;
@@ -106,6 +109,8 @@ class frmMain : public QWidget {
     // a match.
     void SearchFinished();
     void txtHex_MouseMove(QPointF viewportPos);
+    // The pointer over one of the page views: the byte label names the byte under it.
+    void pageView_MouseMove(view::ByteView* pageView, QPointF viewportPos);
     void txtHex_MouseDown();
     void txtHex_DblClick();
     void txtHex_KeyEnter();
@@ -129,6 +134,7 @@ class frmMain : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -140,6 +146,10 @@ class frmMain : public QWidget {
     void installKeyPreview();
     void applyViewColors();
     void updateByteUnderPointer();
+    // The window's own keys, wherever the focus is in it; true when taken.
+    bool windowKeyPressed(const QKeyEvent& key);
+    void goToWord(const QString& word);
+    void showKeysHelp();
     void pageKeyPressed(const QKeyEvent& key);
     void pageKeyReleased(const QKeyEvent& key);
     void runPendingPageStep();
@@ -156,6 +166,16 @@ class frmMain : public QWidget {
     // Widens the window and its wider labels for row headings of more than
     // ten digits; ten digits give the designed sizes.
     void fitToHeadingDigits(int digits);
+    // Places the controls for the window's size: at the smallest size as
+    // designed; larger, the view holds more pages, the scroll bar and the
+    // buttons on the right follow the right edge and the buttons the bottom.
+    void layoutControls();
+    // The pages after the current one, read and shown in the views that follow.
+    void showFollowingPages();
+    // lblRange's text for the pages on screen from this one.
+    [[nodiscard]] QString shownRange(engine::ByteNumber pageIndex) const;
+    // Selects the bytes of the match found at the hit position.
+    void selectMatch();
     void showFileName(const QString& path);
     // The session's size and stamp in the labels, the scroll bar and the
     // paging buttons, with the scroll bar at this page.
@@ -205,6 +225,11 @@ class frmMain : public QWidget {
     bool fileGone_ = false;
     bool nextBeforeGone_ = false; // FIND NEXT's state when the file went
     bool catchingUp_ = false;
+    int headingGrow_ = 0; // twips the view is widened by for long row headings
+    int sizeGrow_ = 0;    // twips the size label is widened by for them
+    QList<QPair<QWidget*, QRect>>
+        bottomLeft_; // the bottom controls that stay at the left, as designed
+    QPointer<QWidget> keysHelp_;
 };
 
 // The window's caption: "TARVO", a blank, then a blank and the version.

@@ -15,8 +15,10 @@ constexpr int kLineLength = PageLayout().lineLength(); // one line of a full row
 constexpr int kBytesPerRow = PageLayout::kBytesPerRow;
 constexpr int kRowsPerPage = PageLayout::kRowsPerPage;
 
-// "first-last" of the page with this index, e.g. "161-320".
-[[nodiscard]] QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize);
+// "first-last" of the page with this index, e.g. "161-320"; with more pages
+// on screen, from the first byte of this page to the last byte shown.
+[[nodiscard]] QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize,
+                                 int pages = 1);
 // The view text of the page that starts at byte number pageStart, taking its
 // bytes from buffer (buffer[0] is byte pageStart). Bytes past fileSize are left out.
 [[nodiscard]] QString pageText(engine::ByteNumber pageStart, engine::ByteNumber fileSize,

@@ -139,7 +139,9 @@ class SearchRunTest : public QObject, MainWindowSession {
         QCOMPARE(state->searchState.HitPosition, 100);
         QCOMPARE(window->txtGoTo->text(), QStringLiteral("100"));
         QCOMPARE(state->PageStart, 1);
-        QCOMPARE(window->txtHex->viewSelectionLength(), 8);
+        // The match is selected, across the blank between its two groups.
+        QCOMPARE(window->txtHex->selectedBytes(), QByteArray("needle"));
+        QCOMPARE(window->txtHex->viewSelectionLength(), 7);
         checkIdle(true);
         QCOMPARE(seen.title, QStringLiteral("Tarvo Search in Progress ..."));
         QCOMPARE(seen.argument, QStringLiteral("Searching for  ... needle"));
