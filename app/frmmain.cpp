@@ -138,13 +138,13 @@ void frmMain::buildControls() {
     txtHex->setFont(platform::fixedsysFont());
     txtHex->setAccessibleName(QStringLiteral("Byte view"));
     morePages = new view::FollowingPages(txtHex);
-    connect(morePages, &view::FollowingPages::viewAdded, this, [this](view::ByteView* pageView) {
-        pageView->installEventFilter(this);
-        connect(pageView, &view::ByteView::pointerMoved, this,
-                [this, pageView](QPointF pos) { pageView_MouseMove(pageView, pos); });
-        connect(pageView, &view::ByteView::buttonPressed, this, &frmMain::txtHex_MouseDown);
-        connect(pageView, &view::ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
-        connect(pageView, &view::ByteView::wheelTurned, this, &frmMain::txtHex_Wheel);
+    connect(morePages, &view::FollowingPages::panelAdded, this, [this](view::PagePanel* panel) {
+        panel->installEventFilter(this);
+        connect(panel, &view::PagePanel::pointerMoved, this,
+                [this, panel](QPointF pos) { pagePanel_MouseMove(panel, pos); });
+        connect(panel, &view::PagePanel::buttonPressed, this, &frmMain::txtHex_MouseDown);
+        connect(panel, &view::PagePanel::doubleClicked, this, &frmMain::txtHex_DblClick);
+        connect(panel, &view::PagePanel::wheelTurned, this, &frmMain::txtHex_Wheel);
     });
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
@@ -786,24 +786,27 @@ void frmMain::txtGoTo_KeyEnter() {
 }
 
 void frmMain::txtHex_MouseMove(QPointF viewportPos) {
-    pageView_MouseMove(txtHex, viewportPos);
+    pointerOverPage(viewportPos, txtHex->firstCellOrigin(), state_.PageStart);
 }
 
-void frmMain::pageView_MouseMove(view::ByteView* pageView, QPointF viewportPos) {
+void frmMain::pagePanel_MouseMove(view::PagePanel* panel, QPointF pos) {
+    // A panel may stand past the file's end, blank.
+    pointerOverPage(pos, panel->firstCellOrigin(),
+                    panel->isBlank() ? std::nullopt : std::optional(panel->pageStart()));
+}
+
+void frmMain::pointerOverPage(QPointF pos, QPointF firstCell,
+                              std::optional<engine::ByteNumber> pageStart) {
     if (!cmdFind->isEnabled())
         return;
-    // A view after the current page may stand past the file's end, empty.
-    if (!pageShown_ || (pageView != txtHex && pageView->pageBytes().isEmpty())) {
+    if (!pageShown_ || !pageStart) {
         lblByte->clear();
         return;
     }
     // Pixel centres, measured from a quarter cell left of the first cell.
-    const QPointF origin = pageView->firstCellOrigin();
-    const double x = std::floor(viewportPos.x()) + 0.5 - origin.x() + state_.CharWidth / 4.0;
-    const double y = std::floor(viewportPos.y()) + 0.5 - origin.y();
-    const engine::ByteNumber pageStart =
-        pageView == txtHex ? state_.PageStart : pageView->pageStart();
-    const auto n = view::ByteAtPoint(x, y, state_.CharWidth, state_.LineHeight, pageStart,
+    const double x = std::floor(pos.x()) + 0.5 - firstCell.x() + state_.CharWidth / 4.0;
+    const double y = std::floor(pos.y()) + 0.5 - firstCell.y();
+    const auto n = view::ByteAtPoint(x, y, state_.CharWidth, state_.LineHeight, *pageStart,
                                      state_.fileSession.FileSize);
     lblByte->setText(n ? QString::number(*n) : QString());
 }
@@ -811,14 +814,17 @@ void frmMain::pageView_MouseMove(view::ByteView* pageView, QPointF viewportPos) 
 void frmMain::updateByteUnderPointer() {
     // After a page change under a resting pointer the label names the byte now
     // under it, so a double-click never details a byte that is not there.
-    QList<view::ByteView*> pageViews = morePages->views();
-    pageViews.prepend(txtHex);
-    for (view::ByteView* pageView : std::as_const(pageViews)) {
-        QWidget* vp = pageView->viewport();
-        const QPoint pos = vp->mapFromGlobal(QCursor::pos());
-        if (vp->isVisible() && vp->rect().contains(pos) && vp->underMouse())
-            pageView_MouseMove(pageView, QPointF(pos));
-    }
+    const auto under = [](QWidget* w) {
+        const QPoint pos = w->mapFromGlobal(QCursor::pos());
+        return w->isVisible() && w->rect().contains(pos) && w->underMouse()
+                   ? std::optional<QPointF>(pos)
+                   : std::nullopt;
+    };
+    if (const auto pos = under(txtHex->viewport()))
+        txtHex_MouseMove(*pos);
+    for (view::PagePanel* panel : morePages->panels())
+        if (const auto pos = under(panel))
+            pagePanel_MouseMove(panel, *pos);
 }
 
 void frmMain::txtHex_MouseDown() {

@@ -27,6 +27,7 @@ class ProgressWindow;
 namespace view {
 class ByteView;
 class FollowingPages;
+class PagePanel;
 } // namespace view
 
 namespace app {
@@ -109,8 +110,8 @@ class frmMain : public QWidget {
     // a match.
     void SearchFinished();
     void txtHex_MouseMove(QPointF viewportPos);
-    // The pointer over one of the page views: the byte label names the byte under it.
-    void pageView_MouseMove(view::ByteView* pageView, QPointF viewportPos);
+    // The pointer over a page after the current one.
+    void pagePanel_MouseMove(view::PagePanel* panel, QPointF pos);
     void txtHex_MouseDown();
     void txtHex_DblClick();
     void txtHex_KeyEnter();
@@ -146,6 +147,10 @@ class frmMain : public QWidget {
     void installKeyPreview();
     void applyViewColors();
     void updateByteUnderPointer();
+    // The byte label names the byte under the pointer at pos over a page that
+    // starts at pageStart (none: a blank page), its first cell at firstCell.
+    void pointerOverPage(QPointF pos, QPointF firstCell,
+                         std::optional<engine::ByteNumber> pageStart);
     // The window's own keys, wherever the focus is in it; true when taken.
     bool windowKeyPressed(const QKeyEvent& key);
     void goToWord(const QString& word);

@@ -14,22 +14,20 @@ bool FollowingPages::arrange(const QRect& area, const PageLayout& layout) {
     const int before = pageCount();
     first_->setGeometry(grid.box(0));
     while (pageCount() < grid.count()) {
-        auto* view = new ByteView(first_->parentWidget());
-        view->setObjectName(QStringLiteral("txtHex%1").arg(pageCount() + 1));
-        view->setFont(first_->font());
-        view->setFocusPolicy(Qt::NoFocus);
-        view->setAccessibleName(
-            QStringLiteral("Byte view, page %1 on screen").arg(pageCount() + 1));
+        auto* panel = new PagePanel(first_->parentWidget());
+        panel->setObjectName(QStringLiteral("txtHex%1").arg(pageCount() + 1));
+        panel->setFont(first_->font());
+        panel->setAccessibleName(QStringLiteral("Page %1 on screen").arg(pageCount() + 1));
         if (background_.isValid())
-            view->setColors(background_, text_);
-        views_.append(view);
-        emit viewAdded(view);
+            panel->setColors(background_, text_);
+        panels_.append(panel);
+        emit panelAdded(panel);
     }
     while (pageCount() > grid.count())
-        delete views_.takeLast();
+        delete panels_.takeLast();
     for (int k = 1; k < pageCount(); ++k) {
-        views_[k - 1]->setGeometry(grid.box(k));
-        views_[k - 1]->show();
+        panels_[k - 1]->setGeometry(grid.box(k));
+        panels_[k - 1]->show();
     }
     return pageCount() != before;
 }
@@ -37,33 +35,32 @@ bool FollowingPages::arrange(const QRect& area, const PageLayout& layout) {
 void FollowingPages::show(engine::ByteNumber firstStart, engine::ByteNumber fileSize,
                           const QByteArray& bytes) {
     std::array<unsigned char, core::PageSize> buffer{};
-    for (qsizetype k = 0; k < views_.size(); ++k) {
-        ByteView* view = views_[k];
+    for (qsizetype k = 0; k < panels_.size(); ++k) {
+        PagePanel* panel = panels_[k];
         const qsizetype from = k * core::PageSize;
         if (from >= bytes.size()) {
-            view->setViewText({});
+            panel->setViewText({});
             continue;
         }
-        const QByteArray page = bytes.mid(from, core::PageSize);
+        const qsizetype length = std::min<qsizetype>(core::PageSize, bytes.size() - from);
         buffer.fill(0);
-        std::copy(page.cbegin(), page.cend(), buffer.begin());
+        std::copy_n(bytes.cbegin() + from, length, buffer.begin());
         // Counted from firstStart, whose page exists: the sum stays a byte number.
         const engine::ByteNumber start = firstStart + core::PageSize * (k + 1);
-        view->setViewText(pageText(start, fileSize, buffer.data()), start, page,
-                          PageLayout::forFileSize(fileSize));
+        panel->setViewText(pageText(start, fileSize, buffer.data()), start);
     }
 }
 
 void FollowingPages::clear() {
-    for (ByteView* view : std::as_const(views_))
-        view->setViewText({});
+    for (PagePanel* panel : std::as_const(panels_))
+        panel->setViewText({});
 }
 
 void FollowingPages::setColors(const QColor& background, const QColor& text) {
     background_ = background;
     text_ = text;
-    for (ByteView* view : std::as_const(views_))
-        view->setColors(background, text);
+    for (PagePanel* panel : std::as_const(panels_))
+        panel->setColors(background, text);
 }
 
 } // namespace view

@@ -1,6 +1,7 @@
 #pragma once
 #include "view/byteview.h"
 #include "view/pagegrid.h"
+#include "view/pagepanel.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,10 +9,10 @@
 
 namespace view {
 
-// The pages a grown view shows after the current one: one ByteView each,
-// placed by a PageGrid beside and below the current page's own view. They
-// take the pointer and the mouse as that view does, but not the focus: the
-// keys and the caret stay with the current page.
+// The pages a grown view shows after the current one: one PagePanel each,
+// placed by a PageGrid beside and below the current page's own ByteView. They
+// report the pointer and the mouse as that view does, but take no focus: the
+// keys, the caret and the selection stay with the current page.
 class FollowingPages : public QObject {
     Q_OBJECT
   public:
@@ -22,8 +23,8 @@ class FollowingPages : public QObject {
     // layout's pages; true when the number of pages changed.
     bool arrange(const QRect& area, const PageLayout& layout);
     // How many pages show, the current one included.
-    [[nodiscard]] int pageCount() const { return static_cast<int>(views_.size()) + 1; }
-    [[nodiscard]] const QList<ByteView*>& views() const { return views_; }
+    [[nodiscard]] int pageCount() const { return static_cast<int>(panels_.size()) + 1; }
+    [[nodiscard]] const QList<PagePanel*>& panels() const { return panels_; }
 
     // Shows the pages after the one that starts at byte number firstStart;
     // `bytes` holds theirs, from byte number firstStart + 160 on. Boxes past
@@ -34,12 +35,12 @@ class FollowingPages : public QObject {
     void setColors(const QColor& background, const QColor& text);
 
   signals:
-    // A view was made: the window wires it as it wires the first.
-    void viewAdded(view::ByteView* view);
+    // A panel was made: the window wires it as it wires the first view.
+    void panelAdded(view::PagePanel* panel);
 
   private:
     ByteView* first_;
-    QList<ByteView*> views_;
+    QList<PagePanel*> panels_;
     QColor background_;
     QColor text_;
 };
