@@ -250,12 +250,17 @@ class GrownWindowTest : public QObject, MainWindowSession {
 
     void escapeClosesTheCriteriaDialogAsCancel() {
         openLarge();
+        bool closedByEscape = false;
         whileModal<search::frmFind>(
-            [](search::frmFind* d) {
+            [&](search::frmFind* d) {
                 d->cbxString->setEditText(QStringLiteral("abc"));
                 QTest::keyClick(d->cbxString, Qt::Key_Escape);
+                closedByEscape = !d->isVisible();
+                if (!closedByEscape)
+                    d->done(QDialog::Rejected); // not left open for ever
             },
             [this] { QTest::mouseClick(window->cmdFind, Qt::LeftButton); });
+        QVERIFY(closedByEscape);
         QVERIFY(!state->searchState.CriteriaAccepted);
         QVERIFY(!window->searchRunning());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -270,6 +275,7 @@ class GrownWindowTest : public QObject, MainWindowSession {
         QFETCH(bool, changed);
         openLarge();
         fakes->prompts.answers = {false}; // "Save Changes?" No
+        bool closedByEscape = false;
         whileModal<settings::frmOpt>(
             [&](settings::frmOpt* d) {
                 if (changed) {
@@ -277,8 +283,12 @@ class GrownWindowTest : public QObject, MainWindowSession {
                     d->cmdText->click();
                 }
                 QTest::keyClick(d, Qt::Key_Escape);
+                closedByEscape = !d->isVisible();
+                if (!closedByEscape)
+                    d->done(QDialog::Rejected); // not left open for ever
             },
             [this] { QTest::mouseClick(window->cmdOpt, Qt::LeftButton); });
+        QVERIFY(closedByEscape);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(fakes->prompts.shown.size(), changed ? 1U : 0U);
         if (changed)
