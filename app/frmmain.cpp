@@ -1,5 +1,6 @@
 #include "app/frmmain.h"
 
+#include "app/frmkeys.h"
 #include "app/resources.h"
 #include "app/splashwindow.h"
 #include "core/page.h"
@@ -14,6 +15,7 @@
 #include "settings/frmopt.h"
 #include "settings/settingsstore.h"
 #include "view/byteview.h"
+#include "view/followingpages.h"
 #include "view/pagetext.h"
 #include "view/positions.h"
 
@@ -71,12 +73,15 @@ QString mainCaption() {
 
 frmMain::frmMain(core::AppState& state, Services& services)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowCloseButtonHint),
       state_(state), services_(services) {
     initTarvoResources();
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/tarvo.svg")));
-    setFixedSize(platform::twipsSize(7215, 6480));
+    // The designed size is the smallest; a larger window shows more pages.
+    setMinimumSize(platform::twipsSize(7215, 6480));
+    resize(minimumSize());
     setPalette(platform::fixedPalette(kLightGrey, kBlue));
     setAutoFillBackground(true);
     setCursor(Qt::ArrowCursor);
@@ -133,6 +138,15 @@ void frmMain::buildControls() {
     txtHex->setGeometry(platform::twipsRect(120, 660, 6372, 4752));
     txtHex->setFont(platform::fixedsysFont());
     txtHex->setAccessibleName(QStringLiteral("Byte view"));
+    morePages = new view::FollowingPages(txtHex);
+    connect(morePages, &view::FollowingPages::panelAdded, this, [this](view::PagePanel* panel) {
+        panel->installEventFilter(this);
+        connect(panel, &view::PagePanel::pointerMoved, this,
+                [this, panel](QPointF pos) { pagePanel_MouseMove(panel, pos); });
+        connect(panel, &view::PagePanel::buttonPressed, this, &frmMain::txtHex_MouseDown);
+        connect(panel, &view::PagePanel::doubleClicked, this, &frmMain::txtHex_DblClick);
+        connect(panel, &view::PagePanel::wheelTurned, this, &frmMain::txtHex_Wheel);
+    });
 
     VScroll1 = new view::MapScrollBar(this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
@@ -175,6 +189,9 @@ void frmMain::buildControls() {
     lblRange->setAccessibleDescription(QStringLiteral("Bytes shown"));
     lblByte->setAccessibleDescription(QStringLiteral("Byte under the pointer"));
     cmdExit = makeButton(this, "cmdExit", QStringLiteral("E&XIT"), {6240, 5940, 855, 375});
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdFile, cmdDown, cmdUp, cmdPrint, cmdGoTo,
+                                                      cmdFind, cmdFNext, cmdCancel, Label1})
+        bottomLeft_.append({w, w->geometry()});
 
     connect(VScroll1, &QScrollBar::valueChanged, this, &frmMain::VScroll1_Change);
     connect(VScroll1, &QScrollBar::sliderMoved, this, &frmMain::VScroll1_Scroll);
@@ -254,8 +271,50 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
                 pageKeyPressed(*key);
             return true;
         }
+        if (event->type() == QEvent::KeyPress && windowKeyPressed(*key))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool frmMain::windowKeyPressed(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier &&
+        (key.key() == Qt::Key_Home || key.key() == Qt::Key_End)) {
+        goToWord(key.key() == Qt::Key_Home ? QStringLiteral("TOP") : QStringLiteral("BOT"));
+        return true;
+    }
+    if (modifiers == Qt::ControlModifier && (key.key() == Qt::Key_G || key.key() == Qt::Key_L)) {
+        txtGoTo->setFocus(Qt::ShortcutFocusReason);
+        txtGoTo->selectAll();
+        return true;
+    }
+    if (modifiers == Qt::NoModifier && key.key() == Qt::Key_F1) {
+        showKeysHelp();
+        return true;
+    }
+    return false;
+}
+
+void frmMain::goToWord(const QString& word) {
+    // The go-to of the word, as typed into the entry and taken by GoTo=>;
+    // while there is nothing to go to, only a beep, the entry left as it is.
+    if (!cmdGoTo->isEnabled()) {
+        services_.prompts.beep();
+        return;
+    }
+    txtGoTo->setText(word);
+    cmdGoTo_Click();
+}
+
+void frmMain::showKeysHelp() {
+    if (!keysHelp_) {
+        keysHelp_ = new frmKeys(this);
+        keysHelp_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    keysHelp_->show();
+    keysHelp_->raise();
+    keysHelp_->activateWindow();
 }
 
 void frmMain::pageKeyReleased(const QKeyEvent& key) {
@@ -306,21 +365,82 @@ void frmMain::fitToHeadingDigits(int digits) {
     const int range = 2 * extraDigits * kDigitTwips;
     const int grow =
         std::max(size + range, platform::pixelsToTwips(extraDigits * state_.CharWidth));
-    setFixedSize(platform::twipsSize(7215 + grow, 6480));
+    headingGrow_ = grow;
+    sizeGrow_ = size;
     const auto place = [](QWidget* w, int left, int top, int width, int height) {
         w->setGeometry(platform::twipsRect(left, top, width, height));
     };
-    place(lblFile, 900, 60, 4635 + grow, 255);
     place(lblSize, 900, 360, 1095 + size, 255);
     place(Label3, 2040 + size, 360, 855, 255);
     place(lblDateTime, 2880 + size, 360, 1995, 255);
-    place(lblRange, 4980 + size, 360, 2175 + grow - size, 255);
-    place(txtHex, 120, 660, 6372 + grow, 4752);
-    place(VScroll1, 6600 + grow, 660, 495, 4635);
-    place(txtGoTo, 4740, 5520, 1395 + grow, 360);
-    place(cmdOpt, 6240 + grow, 5520, 855, 375);
-    place(lblByte, 4500, 5940, 1635 + grow, 435);
-    place(cmdExit, 6240 + grow, 5940, 855, 375);
+    // A window at its smallest size (not made larger by the user) follows
+    // the file: it narrows again for a file of shorter headings.
+    const QSize smallest = platform::twipsSize(7215 + grow, 6480);
+    const bool atSmallest = this->size() == minimumSize() && !isMaximized() && !isFullScreen();
+    setMinimumSize(smallest);
+    if (atSmallest)
+        resize(smallest);
+    layoutControls();
+}
+
+void frmMain::layoutControls() {
+    if (!morePages)
+        return; // not built yet
+    const int grow = headingGrow_;
+    const int size = sizeGrow_;
+    const int dw = std::max(0, width() - minimumWidth());
+    const int dh = std::max(0, height() - minimumHeight());
+    // Designed places in twips, then widened, lowered or moved right in pixels.
+    const auto place = [](QWidget* w, QRect twips, int right, int down, int wider, int taller) {
+        w->setGeometry(platform::twipsRect(twips.x(), twips.y(), twips.width(), twips.height())
+                           .translated(right, down)
+                           .adjusted(0, 0, wider, taller));
+    };
+    place(lblFile, {900, 60, 4635 + grow, 255}, 0, 0, dw, 0);
+    place(lblRange, {4980 + size, 360, 2175 + grow - size, 255}, 0, 0, dw, 0);
+    place(VScroll1, {6600 + grow, 660, 495, 4635}, dw, 0, 0, dh);
+    place(txtGoTo, {4740, 5520, 1395 + grow, 360}, 0, dh, 0, 0);
+    place(cmdOpt, {6240 + grow, 5520, 855, 375}, dw, dh, 0, 0);
+    place(lblByte, {4500, 5940, 1635 + grow, 435}, 0, dh, 0, 0);
+    place(cmdExit, {6240 + grow, 5940, 855, 375}, dw, dh, 0, 0);
+    for (const auto& [w, designed] : std::as_const(bottomLeft_))
+        w->setGeometry(designed.translated(0, dh));
+
+    const QRect area = platform::twipsRect(120, 660, 6372 + grow, 4752).adjusted(0, 0, dw, dh);
+    if (morePages->arrange(area, viewLayout()) && pageShown_) {
+        showFollowingPages();
+        if (!fileGone_)
+            setFittedText(lblRange, shownRange(shownPageIndex()));
+    }
+    if (!state_.fileSession.FilePath.isEmpty())
+        showFileName(state_.fileSession.FilePath); // elided for the label's new width
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+QString frmMain::shownRange(engine::ByteNumber pageIndex) const {
+    return view::rangeLabel(pageIndex, state_.fileSession.FileSize, state_.numberStyle,
+                            morePages->pageCount());
+}
+
+void frmMain::showFollowingPages() {
+    if (morePages->pageCount() == 1)
+        return;
+    const engine::ByteNumber size = state_.fileSession.FileSize;
+    // Compared as a distance: the next page's first byte could pass the largest byte number.
+    if (!pageShown_ || size - state_.PageStart < core::PageSize) {
+        morePages->clear();
+        return;
+    }
+    // A page after the current one that cannot be read shows empty; the
+    // current page's own read says why when it fails.
+    const platform::PageRead pages = platform::readPage(
+        *state_.fileSession.fileSource, state_.fileSession.FilePath,
+        state_.PageStart + core::PageSize, size, (morePages->pageCount() - 1) * core::PageSize);
+    morePages->show(state_.PageStart, size, pages.bytes.value_or(QByteArray()), state_.numberStyle);
 }
 
 void frmMain::Form_Load() {
@@ -336,6 +456,13 @@ void frmMain::Form_Load() {
         splash.exec();
     }
     applyViewColors();
+    if (state_.WindowWidth > 0 && state_.WindowHeight > 0) {
+        // The size it last closed at, within the screen and no smaller than designed.
+        QSize kept(state_.WindowWidth, state_.WindowHeight);
+        if (const QScreen* shownOn = screen())
+            kept = kept.boundedTo(shownOn->availableGeometry().size());
+        resize(kept.expandedTo(minimumSize()));
+    }
     move(0, 0);
     VScroll1->hide();
     VScroll1->setEnabled(false);
@@ -346,8 +473,10 @@ void frmMain::Form_Load() {
 }
 
 void frmMain::applyViewColors() {
-    txtHex->setColors(platform::colorFromRgbValue(state_.BackgroundColor),
-                      platform::colorFromRgbValue(state_.TextColor));
+    const QColor background = platform::colorFromRgbValue(state_.BackgroundColor);
+    const QColor text = platform::colorFromRgbValue(state_.TextColor);
+    txtHex->setColors(background, text);
+    morePages->setColors(background, text);
 }
 
 void frmMain::MeasureViewFont() {
@@ -465,8 +594,7 @@ void frmMain::showFileName(const QString& path) {
 }
 
 void frmMain::VScroll1_Scroll(int position) {
-    setFittedText(lblRange, view::rangeLabel(pageScroll_.pageAt(position),
-                                             state_.fileSession.FileSize, state_.numberStyle));
+    setFittedText(lblRange, shownRange(pageScroll_.pageAt(position)));
 }
 
 void frmMain::VScroll1_Change(int position) {
@@ -483,8 +611,7 @@ void frmMain::changePage(engine::ByteNumber pageIndex, std::optional<QByteArray>
     // Following the end lasts while the last page is shown.
     if (pageIndex != pageScroll_.lastPage())
         actFollow->setChecked(false);
-    setFittedText(lblRange,
-                  view::rangeLabel(pageIndex, state_.fileSession.FileSize, state_.numberStyle));
+    setFittedText(lblRange, shownRange(pageIndex));
     state_.PageStart = core::pageStartOf(pageIndex);
     VScroll1->setShownOffset(state_.PageStart - 1);
     RenderPage(std::move(alreadyRead));
@@ -589,6 +716,7 @@ void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
         // shown, nothing claims one: no range, no byte under the pointer.
         pageShown_ = false;
         txtHex->setViewText({});
+        morePages->clear();
         lblRange->clear();
         lblByte->clear();
         services_.prompts.critical(this, windowTitle(), page.message);
@@ -602,6 +730,7 @@ void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
         state_.PageStart, *page.bytes, layout);
     if (!txtHex->viewText().isEmpty())
         txtHex->setViewSelection(layout.charOffset(0), 1);
+    showFollowingPages();
 }
 
 void frmMain::cmdUp_Click() {
@@ -672,17 +801,27 @@ void frmMain::txtGoTo_KeyEnter() {
 }
 
 void frmMain::txtHex_MouseMove(QPointF viewportPos) {
+    pointerOverPage(viewportPos, txtHex->firstCellOrigin(), state_.PageStart);
+}
+
+void frmMain::pagePanel_MouseMove(view::PagePanel* panel, QPointF pos) {
+    // A panel may stand past the file's end, blank.
+    pointerOverPage(pos, panel->firstCellOrigin(),
+                    panel->isBlank() ? std::nullopt : std::optional(panel->pageStart()));
+}
+
+void frmMain::pointerOverPage(QPointF pos, QPointF firstCell,
+                              std::optional<engine::ByteNumber> pageStart) {
     if (!cmdFind->isEnabled())
         return;
-    if (!pageShown_) {
+    if (!pageShown_ || !pageStart) {
         lblByte->clear();
         return;
     }
     // Pixel centres, measured from a quarter cell left of the first cell.
-    const QPointF origin = txtHex->firstCellOrigin();
-    const double x = std::floor(viewportPos.x()) + 0.5 - origin.x() + state_.CharWidth / 4.0;
-    const double y = std::floor(viewportPos.y()) + 0.5 - origin.y();
-    const auto n = view::ByteAtPoint(x, y, state_.CharWidth, state_.LineHeight, state_.PageStart,
+    const double x = std::floor(pos.x()) + 0.5 - firstCell.x() + state_.CharWidth / 4.0;
+    const double y = std::floor(pos.y()) + 0.5 - firstCell.y();
+    const auto n = view::ByteAtPoint(x, y, state_.CharWidth, state_.LineHeight, *pageStart,
                                      state_.fileSession.FileSize, viewLayout());
     lblByte->setText(n ? state_.byteNumberStyle().number(*n) : QString());
 }
@@ -690,10 +829,17 @@ void frmMain::txtHex_MouseMove(QPointF viewportPos) {
 void frmMain::updateByteUnderPointer() {
     // After a page change under a resting pointer the label names the byte now
     // under it, so a double-click never details a byte that is not there.
-    QWidget* vp = txtHex->viewport();
-    const QPoint pos = vp->mapFromGlobal(QCursor::pos());
-    if (vp->isVisible() && vp->rect().contains(pos) && vp->underMouse())
-        txtHex_MouseMove(QPointF(pos));
+    const auto under = [](QWidget* w) {
+        const QPoint pos = w->mapFromGlobal(QCursor::pos());
+        return w->isVisible() && w->rect().contains(pos) && w->underMouse()
+                   ? std::optional<QPointF>(pos)
+                   : std::nullopt;
+    };
+    if (const auto pos = under(txtHex->viewport()))
+        txtHex_MouseMove(*pos);
+    for (view::PagePanel* panel : morePages->panels())
+        if (const auto pos = under(panel))
+            pagePanel_MouseMove(panel, *pos);
 }
 
 void frmMain::txtHex_MouseDown() {
@@ -707,8 +853,11 @@ void frmMain::txtHex_DblClick() {
 
 void frmMain::txtHex_KeyEnter() {
     catchUp();
-    // Enter details the byte at the caret by the double-click's rules; the
-    // byte label keeps following the pointer alone.
+    // Enter details the byte at the caret; the byte label keeps following the
+    // pointer alone. The double-click's arming is for a click that began in
+    // the file dialog: a key pressed here began here, so even the first Enter
+    // after a selection opens the details.
+    state_.DetailsArmed = true;
     const auto n = txtHex->caretByte();
     openDetailsOf(n ? QString::number(*n) : QString());
 }
@@ -820,6 +969,11 @@ void frmMain::closeEvent(QCloseEvent* event) {
         if (job_)
             job_->cancel();
         flushMarks();
+        // The size is kept once the window has been made larger than designed.
+        if (size() != minimumSize() || state_.WindowWidth > 0) {
+            state_.WindowWidth = width();
+            state_.WindowHeight = height();
+        }
         QString error;
         if (!settings::SaveSettings(state_, &error) && error != settingsRefusal_)
             services_.prompts.critical(

@@ -32,6 +32,8 @@ class ProgressWindow;
 namespace view {
 class ByteView;
 class PageLayout;
+class FollowingPages;
+class PagePanel;
 } // namespace view
 
 namespace app {
@@ -60,6 +62,8 @@ class frmMain : public QWidget {
     QLabel* lblDateTime;
     QLabel* lblRange;
     view::ByteView* txtHex;
+    // The pages shown after the current one while the window is larger than designed.
+    view::FollowingPages* morePages = nullptr;
     // The page scroll bar, with the map of the file in its trough.
     view::MapScrollBar* VScroll1;
     QPushButton* cmdFile;
@@ -122,6 +126,8 @@ class frmMain : public QWidget {
     // a match.
     void SearchFinished();
     void txtHex_MouseMove(QPointF viewportPos);
+    // The pointer over a page after the current one.
+    void pagePanel_MouseMove(view::PagePanel* panel, QPointF pos);
     void txtHex_MouseDown();
     void txtHex_DblClick();
     void txtHex_KeyEnter();
@@ -157,6 +163,7 @@ class frmMain : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -190,6 +197,14 @@ class frmMain : public QWidget {
     void installKeyPreview();
     void applyViewColors();
     void updateByteUnderPointer();
+    // The byte label names the byte under the pointer at pos over a page that
+    // starts at pageStart (none: a blank page), its first cell at firstCell.
+    void pointerOverPage(QPointF pos, QPointF firstCell,
+                         std::optional<engine::ByteNumber> pageStart);
+    // The window's own keys, wherever the focus is in it; true when taken.
+    bool windowKeyPressed(const QKeyEvent& key);
+    void goToWord(const QString& word);
+    void showKeysHelp();
     void pageKeyPressed(const QKeyEvent& key);
     void pageKeyReleased(const QKeyEvent& key);
     void runPendingPageStep();
@@ -206,6 +221,16 @@ class frmMain : public QWidget {
     // Widens the window and its wider labels for row headings of more than
     // ten digits; ten digits give the designed sizes.
     void fitToHeadingDigits(int digits);
+    // Places the controls for the window's size: at the smallest size as
+    // designed; larger, the view holds more pages, the scroll bar and the
+    // buttons on the right follow the right edge and the buttons the bottom.
+    void layoutControls();
+    // The pages after the current one, read and shown in the views that follow.
+    void showFollowingPages();
+    // lblRange's text for the pages on screen from this one.
+    [[nodiscard]] QString shownRange(engine::ByteNumber pageIndex) const;
+    // Selects the bytes of the match found at the hit position.
+    void selectMatch();
     void showFileName(const QString& path);
     // The session's size and stamp in the labels, the scroll bar and the
     // paging buttons, with the scroll bar at this page.
@@ -269,6 +294,11 @@ class frmMain : public QWidget {
     };
     std::optional<PendingMarks> pendingMarks_;
     QTimer marksSave_;
+    int headingGrow_ = 0; // twips the view is widened by for long row headings
+    int sizeGrow_ = 0;    // twips the size label is widened by for them
+    QList<QPair<QWidget*, QRect>>
+        bottomLeft_; // the bottom controls that stay at the left, as designed
+    QPointer<QWidget> keysHelp_;
 };
 
 // The window's caption: "TARVO", a blank, then a blank and the version.

@@ -6,6 +6,7 @@
 #include "platform/fileaccess.h"
 #include "platform/fileselection.h"
 #include "view/byteview.h"
+#include "view/followingpages.h"
 #include "view/pagetext.h"
 
 #include <QAction>
@@ -88,6 +89,7 @@ void frmMain::FileWatch_Changed(FileChange change, const FileLook& now) {
         // again. A page the user asks for reports why it cannot be read.
         pageShown_ = false;
         txtHex->setViewText({});
+        morePages->clear();
         lblRange->clear();
         lblByte->clear();
         QMetaObject::invokeMethod(&fileWatch_, &FileWatch::checkNow, Qt::QueuedConnection);
@@ -98,12 +100,12 @@ void frmMain::FileWatch_Changed(FileChange change, const FileLook& now) {
         if (target < shown && !actFollow->isChecked())
             // The page shown is gone with the end of the file; said where
             // the range stands, without taking the focus from anyone.
-            setFittedText(lblRange, QStringLiteral("shrank ") +
-                                        view::rangeLabel(target, now.size, state_.numberStyle));
+            setFittedText(lblRange, QStringLiteral("shrank ") + shownRange(target));
         return;
     }
     if (*page.bytes == before && viewLayout().headingDigits() == digitsBefore) {
-        setFittedText(lblRange, view::rangeLabel(target, now.size, state_.numberStyle));
+        setFittedText(lblRange, shownRange(target));
+        showFollowingPages(); // the pages after it may have changed
         return;
     }
     const QByteArray after = *page.bytes;

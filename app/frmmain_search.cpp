@@ -5,6 +5,8 @@
 #include "search/progresswindow.h"
 #include "search/scanner.h"
 #include "search/scannerjob.h"
+#include "view/byteview.h"
+#include "view/positions.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -171,6 +173,7 @@ void frmMain::SearchFinished() {
     if (s.MatchFound && !unloading_) {
         txtGoTo->setText(QString::number(s.HitPosition));
         cmdGoTo_Click();
+        selectMatch();
         announcer_->say(QStringLiteral("found at byte %1").arg(s.HitPosition));
     }
     if (fileGone_) {
@@ -179,6 +182,18 @@ void frmMain::SearchFinished() {
         holdReadingActions();
     }
     emit searchEnded();
+}
+
+void frmMain::selectMatch() {
+    // The go-to has brought the hit's page on screen and selected its group;
+    // the selection becomes the match's bytes, up to the page's end.
+    const engine::ByteNumber hit = state_.searchState.HitPosition;
+    if (!pageShown_ || core::pageIndexOfByte(hit) != shownPageIndex())
+        return;
+    const auto span = view::matchSelection(
+        hit, static_cast<engine::ByteNumber>(state_.searchState.SearchPattern.size()),
+        state_.PageStart, static_cast<int>(txtHex->pageBytes().size()), viewLayout());
+    txtHex->setViewSelection(span.start, span.length);
 }
 
 } // namespace app

@@ -12,6 +12,7 @@
 #include "platform/fileselection.h"
 #include "platform/fonts.h"
 #include "view/byteview.h"
+#include "view/followingpages.h"
 #include "view/mapscrollbar.h"
 #include "view/pagetext.h"
 
@@ -109,6 +110,50 @@ const QString& randomFile4GiB() {
     return path;
 }
 
+// A page change in the main window's view at its designed size (one page)
+// and grown to a 1600 x 1000 window (the view 1544 x 885 pixels, twelve
+// pages): the current page read and shown as above, then the pages after it
+// read at once and shown in their views. Run together, the two give the cost
+// of the larger screen against the designed one.
+void pageChangesOnScreen(benchmark::State& st, QSize viewArea) {
+    const engine::ByteNumber size = std::int64_t{2147483647};
+    const QString path = benchFile("tarvo-bench-2g.bin", size);
+    const engine::FileByteSource source(engine::encodeFileName(path));
+    const auto layout = view::PageLayout::forFileSize(size);
+    QWidget window;
+    auto* first = new view::ByteView(&window);
+    first->setFont(platform::fixedsysFont());
+    view::FollowingPages more(first);
+    more.arrange(QRect(QPoint(8, 44), viewArea), layout);
+    std::mt19937 rng(7);
+    // Pages far enough from the end that every box holds a page.
+    std::uniform_int_distribution<engine::ByteNumber> pick(0, core::LastPageIndex(size) - 16);
+    std::array<unsigned char, core::PageSize> buffer{};
+    for (auto _ : st) {
+        const engine::ByteNumber pageStart = core::pageStartOf(pick(rng));
+        const auto page = platform::readPage(source, path, pageStart, size, core::PageSize);
+        if (!page.bytes)
+            st.SkipWithError("read failed");
+        std::copy(page.bytes->cbegin(), page.bytes->cend(), buffer.begin());
+        first->setViewText(view::pageText(pageStart, size, buffer.data()), pageStart, *page.bytes,
+                           layout);
+        first->setViewSelection(layout.charOffset(0), 1);
+        if (more.pageCount() > 1) {
+            const auto after = platform::readPage(source, path, pageStart + core::PageSize, size,
+                                                  (more.pageCount() - 1) * core::PageSize);
+            more.show(pageStart, size, after.bytes.value_or(QByteArray()));
+        }
+    }
+    st.counters["pages"] = more.pageCount();
+}
+
+void BM_PageChange_Screen_Designed(benchmark::State& st) {
+    pageChangesOnScreen(st, QSize(425, 317));
+}
+void BM_PageChange_Screen_1600x1000(benchmark::State& st) {
+    pageChangesOnScreen(st, QSize(1544, 885));
+}
+
 void BM_PageChange_1KiB(benchmark::State& st) {
     pageChanges(st, 1024, "tarvo-bench-1k.bin");
 }
@@ -174,6 +219,8 @@ BENCHMARK_CAPTURE(pageChanges4GiB, NoMap, false, false)->UseManualTime();
 BENCHMARK_CAPTURE(pageChanges4GiB, MapDrawn, true, false)->UseManualTime();
 BENCHMARK_CAPTURE(pageChanges4GiB, NoMap_Spaced, false, true)->UseManualTime()->Iterations(150);
 BENCHMARK_CAPTURE(pageChanges4GiB, MapDrawn_Spaced, true, true)->UseManualTime()->Iterations(150);
+BENCHMARK(BM_PageChange_Screen_Designed);
+BENCHMARK(BM_PageChange_Screen_1600x1000);
 
 } // namespace
 

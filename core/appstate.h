@@ -42,6 +42,10 @@ struct AppState : OpenPage {
     SearchHistory searchHistory;
     std::int32_t BackgroundColor = 12632256; // RGB 192,192,192, red in the low byte
     std::int32_t TextColor = 0;
+    // The main window's size when it last closed larger than designed; 0 x 0
+    // while it never has.
+    int WindowWidth = 0;
+    int WindowHeight = 0;
     int CharWidth = 0;
     int LineHeight = 0;
     bool DetailsArmed = false;

@@ -435,9 +435,13 @@ void frmExam::cmdPrint_Click() {
 }
 
 void frmExam::keyPressEvent(QKeyEvent* event) {
-    // No close box and no cancel button: Escape does not close this window.
-    if ((event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) ||
-        stepKey(*event)) {
+    // Escape closes the window as &Close does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cmdExit_Click();
+        return;
+    }
+    if (stepKey(*event)) {
         event->accept();
         return;
     }

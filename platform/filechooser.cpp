@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -18,7 +19,9 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 #include <dirent.h>
@@ -272,6 +275,7 @@ class OpenDialog final : public QFileDialog {
             connect(views_.front()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                     [this] { showChosenName(); });
         connect(this, &QFileDialog::directoryEntered, this, [this] { listDevicesUnderDev(); });
+        fitColumnsToContents();
         if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             connect(field, &QLineEdit::textChanged, this, [this] { listDevicesUnderDev(); });
     }
@@ -351,7 +355,50 @@ class OpenDialog final : public QFileDialog {
             setFilter(wanted);
     }
 
+    // The detail view's size, type and date columns take the width of what
+    // they show, and the name the rest, so that none is cut short at the
+    // dialog's size. They are measured again as rows come and their types
+    // are learnt, once a turn of the event loop; the user may still drag them.
+    void fitColumnsToContents() {
+        auto* tree = findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!tree)
+            return;
+        QHeaderView* header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        fitColumns_.setSingleShot(true);
+        fitColumns_.setInterval(0);
+        connect(&fitColumns_, &QTimer::timeout, this, [this, tree, header] {
+            const QAbstractItemView* view = tree; // its column hint is public
+            const auto wanted = [&](int c) {
+                return std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+            };
+            for (int c = 1; c < header->count(); ++c)
+                header->resizeSection(c, wanted(c));
+            // Names too long for the rest: the dialog widens, while the user
+            // has not sized it, up to most of the screen.
+            const int missing = wanted(0) - header->sectionSize(0);
+            if (!sizedByUs_.isValid())
+                sizedByUs_ = size();
+            if (missing > 0 && size() == sizedByUs_) {
+                const QScreen* shownOn = screen();
+                const int most = shownOn ? shownOn->availableGeometry().width() * 9 / 10 : width();
+                resize(std::max(width(), std::min(width() + missing, most)), height());
+                sizedByUs_ = size();
+            }
+        });
+        QAbstractItemModel* model = tree->model();
+        const auto refit = [this] { fitColumns_.start(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, refit);
+        connect(model, &QAbstractItemModel::dataChanged, this, refit);
+        connect(model, &QAbstractItemModel::layoutChanged, this, refit);
+        connect(model, &QAbstractItemModel::modelReset, this, refit);
+        refit();
+    }
+
     UndecodableNamesProxy* proxy_ = nullptr;
+    QTimer fitColumns_;
+    QSize sizedByUs_; // the size the dialog was last widened to
     std::vector<QAbstractItemView*> views_;
     QString chosen_;
 };

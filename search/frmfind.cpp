@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <algorithm>
 
@@ -154,6 +155,15 @@ void frmFind::Form_Activate() {
 }
 
 void frmFind::reject() {}
+
+void frmFind::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        cmdExit_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
 
 void frmFind::applyInterlocks() {
     chkCase->setEnabled(!optHex->isChecked());

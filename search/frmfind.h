@@ -66,11 +66,13 @@ class frmFind : public QDialog {
     void StoreOptions(int slot);
     void RecordSearch(const QString& text);
 
-    // Esc does nothing: the dialog closes by &OK or &CANCEL only.
+    // The dialog closes by &OK or &CANCEL only: a request to close it from
+    // elsewhere does nothing. Escape is &CANCEL (keyPressEvent).
     void reject() override;
 
   protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildControls();

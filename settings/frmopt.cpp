@@ -163,9 +163,10 @@ void frmOpt::cmdExit_Click() {
 }
 
 void frmOpt::keyPressEvent(QKeyEvent* event) {
-    // Esc does not close the dialog: only EXIT does.
-    if (event->key() == Qt::Key_Escape) {
+    // Escape is EXIT, with its question when a colour changed.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
+        cmdExit_Click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -140,6 +141,28 @@ std::optional<std::int32_t> parseColorValue(const QString& text) {
 
 QString formatColorValue(std::int32_t value) {
     return QString::number(value);
+}
+
+std::optional<std::pair<int, int>> parseWindowSize(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    int numbers[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const QString& part = parts[i];
+        // Digits only: no sign, blank or other form that toInt would take.
+        if (part.isEmpty() || part.size() > 6 ||
+            !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return std::nullopt;
+        numbers[i] = part.toInt();
+        if (numbers[i] < 1 || numbers[i] > 100000)
+            return std::nullopt;
+    }
+    return std::pair{numbers[0], numbers[1]};
+}
+
+QString formatWindowSize(int width, int height) {
+    return QString::number(width) + QLatin1Char('x') + QString::number(height);
 }
 
 QString formatHistoryValue(const core::HistoryEntry& entry) {
@@ -427,6 +450,8 @@ bool writeStoreValue(const QString& key, const QString& value, QString* error) {
 bool LoadSettings(core::AppState& state, QString* error) {
     state.BackgroundColor = *parseColorValue(kDefaultBackground);
     state.TextColor = *parseColorValue(kDefaultText);
+    state.WindowWidth = 0;
+    state.WindowHeight = 0;
     state.searchHistory.fill(emptyHistoryEntry());
     state.numberStyle = core::NumberStyle::ByteNumbers;
     const std::optional<QString> fileName = storeFile(error);
@@ -439,6 +464,9 @@ bool LoadSettings(core::AppState& state, QString* error) {
         store->beginGroup(kGroup);
         state.BackgroundColor = loadColor(*store, kBackgroundKey, kDefaultBackground, defaults);
         state.TextColor = loadColor(*store, kTextKey, kDefaultText, defaults);
+        // No default is written for the size: the window keeps its designed size.
+        if (const auto size = parseWindowSize(readString(*store, kWindowSizeKey)))
+            std::tie(state.WindowWidth, state.WindowHeight) = *size;
         std::array<QString, 10> values, encodings;
         for (std::size_t i = 0; i < values.size(); ++i) {
             values[i] = readString(*store, historyKey(static_cast<int>(i) + 1));
@@ -465,6 +493,9 @@ bool SaveSettings(const core::AppState& state, QString* error) {
                     {kNumbersKey, state.numberStyle == core::NumberStyle::ByteNumbers
                                       ? QString()
                                       : formatNumberStyle(state.numberStyle)}};
+    if (state.WindowWidth > 0 && state.WindowHeight > 0)
+        changes.emplace_back(kWindowSizeKey,
+                             formatWindowSize(state.WindowWidth, state.WindowHeight));
     for (std::size_t i = 0; i < state.searchHistory.size(); ++i) {
         const core::HistoryEntry& entry = state.searchHistory[i];
         if (entry.isEmpty())

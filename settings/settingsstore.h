@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace core {
 struct AppState;
@@ -31,6 +32,9 @@ namespace settings {
 // "Backround" is spelled so on purpose: every stored settings file uses this key.
 inline const QString kBackgroundKey = QStringLiteral("Backround");
 inline const QString kTextKey = QStringLiteral("Text");
+// The main window's size, "1600x1000": written once the window has been
+// larger than designed; a store without it opens the window at that size.
+inline const QString kWindowSizeKey = QStringLiteral("WindowSize");
 inline const QString kDefaultBackground = QStringLiteral("12632256"); // RGB 192,192,192
 inline const QString kDefaultText = QStringLiteral("0");              // RGB 0,0,0
 
@@ -68,6 +72,10 @@ inline const QString kHexOffsetsValue = QStringLiteral("HexOffsets");
 // colour.
 [[nodiscard]] std::optional<std::int32_t> parseColorValue(const QString& text);
 [[nodiscard]] QString formatColorValue(std::int32_t value);
+// A stored window size: two whole numbers of pixels from 1 to 100000 joined
+// by "x"; anything else is no size.
+[[nodiscard]] std::optional<std::pair<int, int>> parseWindowSize(const QString& text);
+[[nodiscard]] QString formatWindowSize(int width, int height);
 
 // A history value: Mode(1) + Direction(2) + CaseFlag(1) + CountFlag(1) +
 // SearchText, each fixed-width field cut or filled with blanks on the right.

@@ -229,6 +229,17 @@ void ByteView::setColors(const QColor& background, const QColor& text) {
     showMarks();
 }
 
+QSize ByteView::pageBoxSize(const view::PageLayout& layout) const {
+    const QFontMetrics fm(font());
+    // A line's characters without its line end; a page's lines without the
+    // empty one after its last row. The caret's pixel is kept clear.
+    const int columns = layout.lineLength() - 2;
+    const int lines = PageLayout::kRowsPerPage * PageLayout::kLinesPerRow - 1;
+    const int around = 2 * (frameWidth() + static_cast<int>(document()->documentMargin()));
+    return {columns * fm.horizontalAdvance(QLatin1Char('0')) + around + 1,
+            lines * fm.lineSpacing() + around};
+}
+
 QPointF ByteView::firstCellOrigin() const {
     QTextCursor cursor(document());
     cursor.setPosition(0);

@@ -39,8 +39,12 @@ class ByteView : public QPlainTextEdit {
     void setColors(const QColor& background, const QColor& text);
     // Top-left corner of the first character cell, in viewport pixels.
     [[nodiscard]] QPointF firstCellOrigin() const;
-    // The bytes of the page shown.
+    // The bytes of the page shown, and the byte number of its first.
     [[nodiscard]] const QByteArray& pageBytes() const { return pageBytes_; }
+    [[nodiscard]] engine::ByteNumber pageStart() const { return pageStart_; }
+    // The smallest box, frame included, that shows a whole page of this
+    // layout in the view's font.
+    [[nodiscard]] QSize pageBoxSize(const view::PageLayout& layout) const;
     // Marks the bytes at these places of the page (0 to 159) as changed:
     // their character and digits stand in the mark colours for `shown`, or
     // until the next text.

@@ -18,12 +18,12 @@ QChar hexDigit(unsigned v) {
 } // namespace
 
 QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize,
-                   core::NumberStyle style) {
+                   core::NumberStyle style, int pages) {
     const engine::ByteNumber first = core::pageStartOf(pageIndex);
-    // first - 1 + PageSize rather than first + PageSize - 1: the last page's
-    // first byte plus 159 can pass the largest byte number.
-    const engine::ByteNumber last =
-        fileSize - first < core::PageSize - 1 ? fileSize : first + (core::PageSize - 1);
+    const engine::ByteNumber span = engine::ByteNumber{core::PageSize} * std::max(pages, 1);
+    // Compared as a distance from first: the last page's first byte plus 159
+    // can pass the largest byte number.
+    const engine::ByteNumber last = fileSize - first < span - 1 ? fileSize : first + (span - 1);
     return core::ByteNumberStyle(style, fileSize).range(first, last);
 }
 

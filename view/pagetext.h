@@ -15,10 +15,12 @@ constexpr int kLineLength = PageLayout().lineLength(); // one line of a full row
 constexpr int kBytesPerRow = PageLayout::kBytesPerRow;
 constexpr int kRowsPerPage = PageLayout::kRowsPerPage;
 
-// "first-last" of the page with this index, e.g. "161-320".
-// With hexadecimal offsets "0x0A0-0x13F".
+// "first-last" of the page with this index, e.g. "161-320"; with more pages
+// on screen, from the first byte of this page to the last byte shown. With
+// hexadecimal offsets "0x0A0-0x13F".
 [[nodiscard]] QString rangeLabel(engine::ByteNumber pageIndex, engine::ByteNumber fileSize,
-                                 core::NumberStyle style = core::NumberStyle::ByteNumbers);
+                                 core::NumberStyle style = core::NumberStyle::ByteNumbers,
+                                 int pages = 1);
 // The view text of the page that starts at byte number pageStart, taking its
 // bytes from buffer (buffer[0] is byte pageStart). Bytes past fileSize are left out.
 // The row headings are written in `style`, laid out by PageLayout::forStyle.

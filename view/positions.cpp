@@ -5,10 +5,22 @@
 #include "platform/rounding.h"
 #include "view/pagetext.h"
 
+#include <algorithm>
+
 namespace view {
 
 int groupSelectionStart(engine::ByteNumber n, const PageLayout& layout) {
     return layout.groupOffset(static_cast<int>((n - 1) % core::PageSize));
+}
+
+ViewSpan matchSelection(engine::ByteNumber hit, engine::ByteNumber length,
+                        engine::ByteNumber pageStart, int pageLength, const PageLayout& layout) {
+    const int first = static_cast<int>(hit - pageStart);
+    // Counted from the match's first byte, so that a long match cannot overflow.
+    const engine::ByteNumber room = std::max(pageLength - 1 - first, 0);
+    const int last = first + static_cast<int>(std::clamp<engine::ByteNumber>(length - 1, 0, room));
+    const int start = layout.charOffset(first);
+    return {start, layout.charOffset(last) + 1 - start};
 }
 
 std::optional<engine::ByteNumber> ByteAtPoint(double x, double y, int charWidth, int lineHeight,

@@ -12,6 +12,19 @@ namespace view {
 [[nodiscard]] int groupSelectionStart(engine::ByteNumber n,
                                       const PageLayout& layout = PageLayout());
 
+// What the view selects of a match of `length` bytes at byte number hit on
+// the page that starts at pageStart and holds pageLength bytes: from the
+// character of its first byte to that of its last, or of the page's last
+// byte for a match that runs on past the page. Offsets in the view text.
+struct ViewSpan {
+    int start = 0;
+    int length = 0;
+    friend bool operator==(const ViewSpan&, const ViewSpan&) = default;
+};
+[[nodiscard]] ViewSpan matchSelection(engine::ByteNumber hit, engine::ByteNumber length,
+                                      engine::ByteNumber pageStart, int pageLength,
+                                      const PageLayout& layout = PageLayout());
+
 // The byte number under a pointer position over the view, or none. x and y
 // are measured from a point a quarter of a cell left of the first character
 // cell's left edge and level with its top.

@@ -249,14 +249,12 @@ class DesktopTest : public QObject, MainWindowSession {
         QCOMPARE(watch.opened().count(QStringLiteral("watched")), 1);
     }
 
-    void enterDetailsTheCaretsByteByTheDoubleClicksRules() {
+    void enterDetailsTheCaretsByte() {
         QVERIFY(startSession(dir->file(QStringLiteral("e"), countingBytes(400))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
         goTo(170); // the group of 169 to 176, the caret on 169
         window->txtHex->setFocus();
-        QTest::keyClick(window->txtHex, Qt::Key_Return);
-        QVERIFY(!window->detailsWindow()); // not armed: the first Enter arms
-        QVERIFY(state->DetailsArmed);
+        // The first Enter after the selection opens them: a key pressed in the view began there.
         QTest::keyClick(window->txtHex, Qt::Key_Enter, Qt::KeypadModifier);
         details::frmExam* details = window->detailsWindow();
         QVERIFY(details);

@@ -392,7 +392,6 @@ class FrmExamTest : public QObject, MainWindowSession {
         QPointer<details::frmExam> d = detailsOf(5);
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QTest::mouseClick(d->cmdPrint, Qt::LeftButton);
-        QTest::keyClick(d, Qt::Key_Escape);
         QVERIFY(d && d->isVisible());
         // &Print prints the window, as PRINT prints the main window.
         QCOMPARE(fakes->printer.printed.size(), size_t{1});
@@ -400,6 +399,12 @@ class FrmExamTest : public QObject, MainWindowSession {
         QTest::mouseClick(d->cmdExit, Qt::LeftButton);
         QTRY_VERIFY(!d);
         QVERIFY(!window->detailsWindow());
+
+        // Escape closes it as &Close does.
+        d = detailsOf(5);
+        QVERIFY(d && d->isVisible());
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTRY_VERIFY(!d);
 
         // Opened again, it starts from the designed window.
         d = detailsOf(50);

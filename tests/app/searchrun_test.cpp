@@ -129,6 +129,47 @@ class SearchRunTest : public QObject, MainWindowSession {
     }
     void cleanup() { endSession(); }
 
+    // A match found is selected whole: its characters from the first byte's
+    // to the last one's, or the page's last for a match that runs on past it.
+    void aMatchFoundIsSelectedWhole_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("match");
+        QTest::addColumn<bool>("hex");
+        QTest::addColumn<int>("pageStart");
+        QTest::addColumn<QByteArray>("selected");
+        QTest::newRow("inside a group")
+            << 163 << QByteArray("abc") << false << 161 << QByteArray("abc");
+        QTest::newRow("across groups")
+            << 166 << QByteArray("abcdef") << false << 161 << QByteArray("abcdef");
+        QTest::newRow("across rows")
+            << 190 << QByteArray("ROWSPAN") << false << 161 << QByteArray("ROWSPAN");
+        QTest::newRow("running off the page")
+            << 316 << QByteArray("RUNNINGOFF") << false << 161 << QByteArray("RUNNI");
+        QTest::newRow("hex bytes across a group")
+            << 7 << QByteArray("\xDE\xAD\xBE\xEF") << true << 1 << QByteArray("\xDE\xAD\xBE\xEF");
+        QTest::newRow("the file's last byte")
+            << 700 << QByteArray("Z") << false << 641 << QByteArray("Z");
+    }
+    void aMatchFoundIsSelectedWhole() {
+        QFETCH(int, at);
+        QFETCH(QByteArray, match);
+        QFETCH(bool, hex);
+        QFETCH(int, pageStart);
+        QFETCH(QByteArray, selected);
+        QByteArray bytes(700, '.');
+        bytes.replace(at - 1, match.size(), match);
+        open(dir->file(QStringLiteral("match.bin"), bytes));
+        find({hex ? QString::fromLatin1(match.toHex()) : QString::fromLatin1(match), hex});
+        QCOMPARE(state->searchState.HitPosition, at);
+        QCOMPARE(window->txtGoTo->text(), QString::number(at));
+        QCOMPARE(state->PageStart, pageStart);
+        QCOMPARE(window->txtHex->selectedBytes(), selected);
+        // The selection starts on the match's first character.
+        const auto layout = view::PageLayout::forFileSize(bytes.size());
+        QCOMPARE(window->txtHex->viewSelectionStart(), layout.charOffset(at - pageStart));
+        QCOMPARE(*window->txtHex->caretByte(), at);
+    }
+
     void findThenFindNextToTheEnd() {
         QByteArray bytes(700, '.');
         bytes.replace(99, 6, "needle");  // byte 100
@@ -140,7 +181,9 @@ class SearchRunTest : public QObject, MainWindowSession {
         QCOMPARE(state->searchState.HitPosition, 100);
         QCOMPARE(window->txtGoTo->text(), QStringLiteral("100"));
         QCOMPARE(state->PageStart, 1);
-        QCOMPARE(window->txtHex->viewSelectionLength(), 8);
+        // The match is selected, across the blank between its two groups.
+        QCOMPARE(window->txtHex->selectedBytes(), QByteArray("needle"));
+        QCOMPARE(window->txtHex->viewSelectionLength(), 7);
         checkIdle(true);
         QCOMPARE(seen.title, QStringLiteral("Tarvo Search in Progress ..."));
         QCOMPARE(seen.argument, QStringLiteral("Searching for  ... needle"));

@@ -190,14 +190,18 @@ class SettingsWindowTest : public QObject {
         QVERIFY(4 * fm.lineSpacing() + margin <= dlg->txtSample->viewport()->height());
     }
 
-    void escapeDoesNothing() {
-        const auto dlg = openOptions();
-        dlg->show();
-        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
-        QTest::keyClick(dlg->cmdExit, Qt::Key_Escape);
-        QTest::keyClick(dlg->txtSample, Qt::Key_Escape);
-        QVERIFY(dlg->isVisible());
-        QVERIFY(fakes->prompts.shown.empty());
+    void escapeIsExit() {
+        // Nothing changed: Escape closes at once, asking nothing, from any control.
+        for (const bool fromSample : {false, true}) {
+            const auto dlg = openOptions();
+            dlg->show();
+            QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+            QTest::keyClick(fromSample ? static_cast<QWidget*>(dlg->txtSample)
+                                       : static_cast<QWidget*>(dlg->cmdExit),
+                            Qt::Key_Escape);
+            QVERIFY(!dlg->isVisible());
+            QVERIFY(fakes->prompts.shown.empty());
+        }
     }
 
     void exitAtOnceAsksAndWritesNothing() {

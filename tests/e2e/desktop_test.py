@@ -84,12 +84,7 @@ def keyboard_and_clipboard(t, m):
     wait_for(f'the clipboard to hold "{hex_pairs}"', lambda: clipboard() == hex_pairs)
     log("Ctrl+C put the group on the clipboard:", hex_pairs)
 
-    # Enter, by the double-click's rules: the first arms (no mouse button went
-    # down in the view since the selection), the second opens the details.
-    t.key("Return")
-    time.sleep(0.5 * harness.SCALE)
-    if t.window(DETAILS) is not None:
-        raise Failure("the first Enter opened the details before they were armed")
+    # The first Enter after the selection opens the details of the caret's byte.
     t.key("Return")
     details = t.wait_window(DETAILS)
     grid = t.get(details, "the details grid", role="table", name="Byte details")

@@ -332,6 +332,30 @@ class Tarvo:
         log("screenshot", path)
 
 
+def window_geometry(t, caption):
+    """The visible window's client (x, y, width, height) and the frame the
+    window manager put round it (left, right, top, bottom), read from the X
+    server; None while no single window has the caption."""
+    found = t.xdo("search", "--onlyvisible", "--name", "^" + caption.replace(".", r"\.") + "$")
+    ids = found.stdout.split()
+    if len(ids) != 1:
+        return None
+    info = subprocess.run(["xwininfo", "-id", ids[0]], env=t.env, capture_output=True,
+                          text=True, timeout=15).stdout
+    values = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        values[key] = value.strip()
+    client = (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+              int(values["Width"]), int(values["Height"]))
+    extents = subprocess.run(["xprop", "-id", ids[0], "_NET_FRAME_EXTENTS"], env=t.env,
+                             capture_output=True, text=True, timeout=15).stdout
+    frame = (0, 0, 0, 0)
+    if "=" in extents:
+        frame = tuple(int(v) for v in extents.split("=")[1].split(","))
+    return client, frame
+
+
 # The program's windows, by their captions.
 MAIN = "TARVO  1.01"
 FILE_DIALOG = "Select File For TARVO Session"

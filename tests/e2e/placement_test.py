@@ -9,7 +9,6 @@ splash is closed with the keyboard alone."""
 import argparse
 import os
 import shutil
-import subprocess
 
 import harness
 from harness import (DETAILS, MAIN, Failure, Main, choose_file, close_splash_by_keyboard, log,
@@ -21,23 +20,10 @@ SCREEN = (1280, 1024)
 def outer_frame(t, caption):
     """The window's outer rectangle (x, y, width, height) on the screen: the
     client's place less the frame the window manager put round it."""
-    found = t.xdo("search", "--onlyvisible", "--name", "^" + caption.replace(".", r"\.") + "$")
-    ids = found.stdout.split()
-    if len(ids) != 1:
+    found = harness.window_geometry(t, caption)
+    if found is None:
         return None
-    info = subprocess.run(["xwininfo", "-id", ids[0]], env=t.env, capture_output=True,
-                          text=True, timeout=15).stdout
-    values = {}
-    for line in info.splitlines():
-        key, _, value = line.strip().partition(":")
-        values[key] = value.strip()
-    x, y = int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
-    w, h = int(values["Width"]), int(values["Height"])
-    extents = subprocess.run(["xprop", "-id", ids[0], "_NET_FRAME_EXTENTS"], env=t.env,
-                             capture_output=True, text=True, timeout=15).stdout
-    left = right = top = bottom = 0
-    if "=" in extents:
-        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    (x, y, w, h), (left, right, top, bottom) = found
     return (x - left, y - top, w + left + right, h + top + bottom)
 
 

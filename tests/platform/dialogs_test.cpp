@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -258,6 +260,49 @@ class DialogsTest : public QObject {
         QCOMPARE(inStart, QStringList{QStringLiteral("notes.txt")});
         QVERIFY2(listedUnderDev, qPrintable(device));
         QCOMPARE(chosen, QStringLiteral("/dev/") + device);
+    }
+
+    void theFileDialogShowsItsColumnsWholeAtItsStartSize() {
+        FixtureDir dir;
+        dir.file(QStringLiteral("a file of a hundred kilobytes.bin"), QByteArray(100000, 'x'));
+        dir.file(QStringLiteral("notes.txt"), "some notes\n");
+        dir.file(QStringLiteral("picture.png"), kPngSignature);
+        QStringList cut;
+        int rows = 0;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->setDirectory(dir.path(QString()));
+            auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QVERIFY(tree && tree->isVisible());
+            QAbstractItemModel* model = tree->model();
+            // Every row listed with its type and date, and the columns measured after.
+            (void)QTest::qWaitFor(
+                [&] {
+                    const QModelIndex root = tree->rootIndex();
+                    rows = model->rowCount(root);
+                    for (int row = 0; row < rows; ++row)
+                        if (model->index(row, 2, root).data().toString().isEmpty())
+                            return false;
+                    return rows == 3;
+                },
+                10000);
+            QTest::qWait(100);
+            const QHeaderView* header = tree->header();
+            const QAbstractItemView* view = tree; // its column hint is public
+            for (int c = 0; c < header->count(); ++c)
+                if (header->sectionSize(c) < view->sizeHintForColumn(c) ||
+                    header->sectionSize(c) < header->sectionSizeHint(c))
+                    cut << model->headerData(c, Qt::Horizontal).toString() +
+                               QStringLiteral(" %1 %2 %3")
+                                   .arg(header->sectionSize(c))
+                                   .arg(view->sizeHintForColumn(c))
+                                   .arg(header->sectionSizeHint(c));
+            dialog->reject();
+        });
+        platform::QtFileChooser chooser;
+        (void)chooser.chooseFile(nullptr, QStringLiteral("Select File For TARVO Session"),
+                                 QStringLiteral("All Files  (*.*) | *.*"));
+        QCOMPARE(rows, 3);
+        QCOMPARE(cut.join(QStringLiteral(", ")), QString());
     }
 
     void theFileDialogListsAFolderWithoutOpeningItsFiles() {

@@ -571,11 +571,10 @@ class FrmFindTest : public QObject {
         QCOMPARE(state->searchState.CriteriaAccepted, false); // cleared by the load
         d.cbxString->setEditText(QStringLiteral("other"));
         d.optHex->setChecked(true);
-        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Escape);
-        QVERIFY(d.isVisible());
         d.close();
         QVERIFY(d.isVisible());
-        d.cmdExit->click();
+        // Escape is &CANCEL.
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(prompts->shown.empty());

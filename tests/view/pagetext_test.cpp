@@ -140,6 +140,31 @@ TEST(PageText, RangeLabels) {
         EXPECT_EQ(view::rangeLabel(c.position, c.size), QLatin1String(c.label));
 }
 
+TEST(PageText, RangeLabelsOfSeveralPagesOnScreen) {
+    struct Case {
+        std::int64_t position;
+        std::int64_t size;
+        int pages;
+        const char* label;
+    };
+    for (const Case& c : {
+             Case{0, 100000, 12, "1-1920"},
+             Case{1, 100000, 12, "161-2080"},
+             Case{0, 1000, 12, "1-1000"},  // the file ends on screen
+             Case{6, 1000, 3, "961-1000"}, // its last page first
+             Case{0, 320, 2, "1-320"},     // exactly the pages shown
+             Case{13421772, 2147483647, 12, "2147483521-2147483647"},
+             // The last page of the largest file: no sum passes the largest byte number.
+             Case{core::LastPageIndex(engine::kMaxByteNumber), engine::kMaxByteNumber, 12,
+                  "9223372036854775681-9223372036854775807"},
+             Case{core::LastPageIndex(engine::kMaxByteNumber) - 1, engine::kMaxByteNumber, 12,
+                  "9223372036854775521-9223372036854775807"},
+         })
+        EXPECT_EQ(view::rangeLabel(c.position, c.size, core::NumberStyle::ByteNumbers, c.pages),
+                  QLatin1String(c.label))
+            << c.position << " " << c.pages;
+}
+
 TEST(PageText, LastPageIndex) {
     for (auto [size, last] :
          std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0},

@@ -79,6 +79,49 @@ TEST(GoTo, EveryByteOfAPageSelectsTheFirstCharacterOfItsGroup) {
     }
 }
 
+// A match selected from the character of its first byte to that of its last,
+// which is the page's last for a match that runs on past it. Offsets are in
+// the view text of a page of ten-digit headings: rows 164 characters apart,
+// groups at columns 16, 25, 34 and 43.
+TEST(MatchSelection, CoversTheMatchUpToThePageEnd) {
+    struct Case {
+        const char* what;
+        engine::ByteNumber hit;
+        engine::ByteNumber length;
+        int pageLength;
+        int start;
+        int selected;
+    };
+    const Case cases[] = {
+        {"one byte", 161, 1, 160, 16, 1},
+        {"inside a group", 163, 4, 160, 18, 4},
+        {"a whole group", 169, 8, 160, 25, 8},
+        {"across two groups, the blank between taken", 166, 6, 160, 21, 7},
+        {"across three groups", 167, 14, 160, 22, 16},
+        {"across rows", 190, 5, 160, 16 + 9 * 3 + 5, 164 - 48 + 16 + 2},
+        {"from the first byte of the page to its last", 161, 160, 160, 16, 164 * 4 + 43 + 8 - 16},
+        {"running off the page", 318, 20, 160, 164 * 4 + 43 + 5, 3},
+        {"as long as the longest pattern, off the page", 300, 100, 160, 164 * 4 + 25 + 3, 23},
+        {"at the end of a short last page", 170, 10, 12, 26, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(view::matchSelection(c.hit, c.length, 161, c.pageLength),
+                  (view::ViewSpan{c.start, c.selected}));
+    }
+}
+
+TEST(MatchSelection, WiderHeadingsMoveEveryColumn) {
+    // 2^63 - 1 bytes: nineteen heading digits, nine more columns than ten.
+    const auto layout = view::PageLayout::forFileSize(engine::kMaxByteNumber);
+    const engine::ByteNumber last = core::pageStartOf(core::LastPageIndex(engine::kMaxByteNumber));
+    const int pageLength = static_cast<int>(engine::kMaxByteNumber - last + 1);
+    const auto span =
+        view::matchSelection(engine::kMaxByteNumber - 1, 100, last, pageLength, layout);
+    EXPECT_EQ(span.start, layout.charOffset(pageLength - 2));
+    EXPECT_EQ(span.length, 2);
+}
+
 constexpr int kCharWidth = 8;
 constexpr int kLineHeight = 16;
 

@@ -1,0 +1,79 @@
+#include "app/frmkeys.h"
+
+#include "platform/fonts.h"
+
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+
+QString keysHelpText() {
+    return QStringLiteral(
+        "Keys in the main window\n"
+        "  Page Down, Alt+D (DOWN)     the next page\n"
+        "  Page Up, Alt+U (UP)         the page before\n"
+        "  Ctrl+Home                   the first page (as TOP in the go-to entry)\n"
+        "  Ctrl+End                    the last page (as BOT in the go-to entry)\n"
+        "  Ctrl+G, Ctrl+L              to the go-to entry, its text selected\n"
+        "  Alt+G, Enter in the entry   GoTo=>: to the byte the entry names\n"
+        "  Alt+Left, Alt+Right         back and forward through the places jumped from and to\n"
+        "  Ctrl+B                      mark or unmark the byte at the caret\n"
+        "  F2, Shift+F2                the next and the previous mark\n"
+        "  Enter in the view           the details of the byte at the caret\n"
+        "  Double-click in the view    the details of the byte under the pointer\n"
+        "  Ctrl+C in the view          copy the selected bytes as hex\n"
+        "  Ctrl+T                      follow the end of a file that grows\n"
+        "  Alt+F                       SELECT FILE\n"
+        "  Alt+P                       PRINT\n"
+        "  Alt+O                       Options\n"
+        "  Alt+N, Alt+T                FIND, FIND NEXT\n"
+        "  Alt+C                       Cancel a search\n"
+        "  Alt+X                       EXIT\n"
+        "  Tab, Shift+Tab              the next and the previous control\n"
+        "  F1                          this window\n"
+        "\n"
+        "Keys in the other windows\n"
+        "  Escape                      closes the find dialog (as CANCEL), the details\n"
+        "                              window (as Close), the Options dialog (as EXIT,\n"
+        "                              asking first when a colour changed) and this window\n"
+        "  Left, Right, Up, Down       in the details window: the byte before or after,\n"
+        "                              eight bytes back or on; Home, End: the page's first\n"
+        "                              and last byte\n"
+        "\n"
+        "Numbers\n"
+        "  Byte numbers count from 1, in decimal: the first byte of a file is byte 1,\n"
+        "  the last one is the file's size. Row headings, the range above the view,\n"
+        "  \"Byte >\" and the go-to entry show them.\n"
+        "  Offsets count from 0, in hex with \"0x\", as other tools print them: 0x0 is\n"
+        "  byte 1, 0x1FE is byte 511. The go-to entry takes both. The Options dialog\n"
+        "  chooses which of the two the windows show.\n");
+}
+
+frmKeys::frmKeys(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmKeys"));
+    setWindowTitle(QStringLiteral("TARVO Keys and Numbers"));
+    txtKeys = new QPlainTextEdit(this);
+    txtKeys->setObjectName(QStringLiteral("txtKeys"));
+    txtKeys->setReadOnly(true);
+    txtKeys->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtKeys->setFont(platform::fixedsysFont());
+    txtKeys->setPlainText(keysHelpText());
+    txtKeys->setAccessibleName(QStringLiteral("Keys and numbers"));
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(txtKeys);
+    layout->addLayout(buttons);
+    // Wide and tall enough for every line of the text.
+    const QFontMetrics fm(txtKeys->font());
+    resize(fm.horizontalAdvance(QString(88, QLatin1Char('0'))), fm.lineSpacing() * 44);
+}
+
+} // namespace app
