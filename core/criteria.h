@@ -34,6 +34,10 @@ struct SearchCriteria {
     engine::TextEncoding searchEncoding = engine::TextEncoding::Windows1252;
     QByteArray searchAlternative;
     QByteArray searchUnitStarts;
+    // A hex search with wildcards: the bits of each pattern byte that must
+    // match (FF a digit pair, F0 or 0F one digit, 00 "??"), the pattern's
+    // other bits 0; empty when every digit is given.
+    QByteArray searchMask;
 };
 
 } // namespace core

@@ -40,6 +40,9 @@ struct ScanRequest {
     // both empty for the letter pairs of the byte table.
     QByteArray alternative;
     QByteArray unitStarts;
+    // The bits of each pattern byte that must match (MaskedSearch); empty:
+    // all of them. The pattern's other bits are 0.
+    QByteArray mask;
     bool up = false;
     bool count = false;
     // 2: an occurrence counts only where it begins an even number of bytes

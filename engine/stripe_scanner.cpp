@@ -43,7 +43,8 @@ StripeScanner::StripeScanner(const ScanGeometry& geometry, const ScanRequest& r)
     : geometry_(geometry), count_(r.count),
       zeroPattern_(geometry.searchable() &&
                    std::all_of(r.pattern.begin(), r.pattern.end(), [](char c) { return c == 0; })),
-      search_(span(r.pattern), r.matchCase, span(r.alternative), span(r.unitStarts)) {}
+      search_(span(r.pattern), span(r.mask), r.matchCase, span(r.alternative), span(r.unitStarts)) {
+}
 
 ByteNumber StripeScanner::holeRunEnd(ByteNumber stripe, ByteReader& reader) const {
     if (!geometry_.searchable())

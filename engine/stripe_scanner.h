@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/byte_source.h"
+#include "engine/masked_search.h"
 #include "engine/scan_geometry.h"
 #include "engine/string_search.h"
 #include "engine/stripe_order.h"
@@ -74,7 +75,7 @@ class StripeScanner {
     const ScanGeometry& geometry_;
     const bool count_;
     const bool zeroPattern_;
-    const PatternSearch search_; // prepared once, shared by the workers
+    const MaskedSearch search_; // prepared once, shared by the workers
 };
 
 } // namespace engine

@@ -69,15 +69,16 @@ struct CriteriaInput {
 };
 
 // Checks the input in the dialog's order (an empty text, more than 100
-// characters, or for a text search more than 100 bytes in its encoding, an
-// odd number of hex digits, a character that is no hex digit, a character
-// that the encoding cannot hold) and gives either the criteria or the
+// characters, or for a text search more than 100 bytes in its encoding, a
+// ? wildcard that is no part of a pair, an odd number of hex digits, a
+// character that is no hex digit or ?, wildcards only, a character that the
+// encoding cannot hold) and gives either the criteria or the
 // message of the first check that fails. SearchHexText is set for a hex search
 // only; the text to remember in the history is historyText(input, criteria).
 [[nodiscard]] std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& input);
 
 // The text form of an accepted search, as the history records it: the text
-// as typed, or the hex digits trimmed and in upper case.
+// as typed, or the hex digits trimmed and in upper case, ? wildcards kept.
 [[nodiscard]] QString historyText(const CriteriaInput& input, const core::SearchCriteria& criteria);
 
 // What the progress window names as searched for in a text search: the text,

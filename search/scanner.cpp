@@ -28,6 +28,7 @@ ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
     request.matchCase = criteria.MatchCase;
     request.alternative = criteria.searchAlternative;
     request.unitStarts = criteria.searchUnitStarts;
+    request.mask = criteria.searchMask;
     request.up = criteria.SearchDirection == core::Direction::Up;
     request.count = criteria.CountMode;
     request.alignment = alignmentOf(criteria);

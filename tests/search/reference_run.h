@@ -27,7 +27,8 @@ struct RunOutcome {
 //  - a new search: BlockStart downward, upward the last byte of its block or
 //    of the file, whichever comes first.
 // An occurrence counts where it lies wholly within the file and within the
-// 260 bytes from the start of the block it begins in; a text in UTF-16 counts
+// 260 bytes from the start of the block it begins in (with a mask, each
+// pattern byte compared only in its bits); a text in UTF-16 counts
 // only where it begins at an odd byte number (1, 3, 5, ...). Downward the run stops
 // at the first one that begins at S or later, upward at the last one that
 // begins at S or earlier; counting counts all of them. Every block from S's
@@ -46,8 +47,12 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
     const bool utf16 =
         s.SearchMode == core::Mode::Text && (s.searchEncoding == engine::TextEncoding::Utf16LE ||
                                              s.searchEncoding == engine::TextEncoding::Utf16BE);
+    const auto* mask = s.searchMask.isEmpty()
+                           ? nullptr
+                           : reinterpret_cast<const unsigned char*>(s.searchMask.constData());
     const auto counts = [&](std::int64_t p) {
-        return occursAt(text, size, p, pat, m, !s.MatchCase) &&
+        return (mask ? occursMaskedAt(text, size, p, pat, mask, m)
+                     : occursAt(text, size, p, pat, m, !s.MatchCase)) &&
                p + m - 1 <= blockOf(p) + kWindow - 1 && (!utf16 || p % 2 == 1);
     };
     const auto percent = [&](std::int64_t block) {
