@@ -65,6 +65,9 @@ void frmMain::RunSearch() {
         s.SearchMode == core::Mode::Hex
             ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") + QStringLiteral(" ... ") +
                   s.SearchHexText
+        : s.SearchMode == core::Mode::Value
+            ? QStringLiteral("Searching for (") + s.searchValueForm + QStringLiteral(") ... ") +
+                  s.searchValueText
             : QStringLiteral("Searching for ") + QStringLiteral(" ... ") + search::searchedText(s);
     progress_ = new search::ProgressWindow(this);
     progress_->Form_Load(argument);

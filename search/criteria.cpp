@@ -16,11 +16,20 @@ const DirectionRow& directionRow(DirectionChoice choice) {
 }
 
 QString storedMode(core::Mode mode) {
-    return mode == core::Mode::Text ? QStringLiteral("A") : QStringLiteral("H");
+    switch (mode) {
+    case core::Mode::Text:
+        return QStringLiteral("A");
+    case core::Mode::Value:
+        return QStringLiteral("V");
+    default:
+        return QStringLiteral("H");
+    }
 }
 
 core::Mode modeFromStored(const QString& code) {
-    return code == QLatin1String("A") ? core::Mode::Text : core::Mode::Hex;
+    if (code == QLatin1String("A"))
+        return core::Mode::Text;
+    return code == QLatin1String("V") ? core::Mode::Value : core::Mode::Hex;
 }
 
 QString storedDirection(DirectionChoice choice) {
@@ -164,7 +173,14 @@ std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& i
         return kTooLong;
 
     core::SearchCriteria c;
-    if (hex) {
+    if (input.mode == core::Mode::Value) {
+        auto bytes = valueBytes(trimmed, input.value.type, input.value.bigEndian);
+        if (const QString* refused = std::get_if<QString>(&bytes))
+            return *refused;
+        c.SearchPattern = std::get<QByteArray>(bytes);
+        c.searchValueForm = valueFormName(input.value.type, input.value.bigEndian);
+        c.searchValueText = trimmed;
+    } else if (hex) {
         if (hasLoneWildcard(trimmed))
             return kLoneWildcard;
         const QString digits = withoutBlanksBetweenPairs(trimmed);
@@ -192,13 +208,21 @@ std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& i
     const search::DirectionRow& row = search::directionRow(input.direction);
     c.SearchDirection = row.direction;
     c.SearchOrigin = row.origin;
-    c.MatchCase = hex || input.matchCase;
+    c.MatchCase = input.mode != core::Mode::Text || input.matchCase;
     c.CountMode = input.count;
+    c.listMode = input.list;
     return c;
 }
 
 QString historyText(const CriteriaInput& input, const core::SearchCriteria& criteria) {
-    return criteria.SearchMode == core::Mode::Hex ? criteria.SearchHexText : input.text;
+    switch (criteria.SearchMode) {
+    case core::Mode::Hex:
+        return criteria.SearchHexText;
+    case core::Mode::Value:
+        return criteria.searchValueText;
+    default:
+        return input.text;
+    }
 }
 
 QString searchedText(const core::SearchCriteria& criteria) {

@@ -53,7 +53,7 @@ QString endOfDataMessage(const core::SearchCriteria& criteria, const core::Searc
     QString text = criteria.SearchDirection == core::Direction::Up
                        ? QStringLiteral("Top of data reached.")
                        : QStringLiteral("Bottom of data reached.");
-    if (criteria.CountMode)
+    if (criteria.CountMode || criteria.listMode)
         text += QStringLiteral(" Count = ") + QString::number(run.OccurrenceCount);
     return text;
 }
