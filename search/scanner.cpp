@@ -30,7 +30,10 @@ ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
     request.unitStarts = criteria.searchUnitStarts;
     request.mask = criteria.searchMask;
     request.up = criteria.SearchDirection == core::Direction::Up;
-    request.count = criteria.CountMode;
+    // A listing run counts, and hands each occurrence on.
+    request.count = criteria.CountMode || criteria.listMode;
+    if (criteria.listMode)
+        request.onHits = hooks.hits ? hooks.hits : [](std::vector<engine::ByteNumber>&&) {};
     request.alignment = alignmentOf(criteria);
     request.blockStart = run.BlockStart;
     request.hitPosition = run.HitPosition;

@@ -19,6 +19,7 @@ struct RunOutcome {
     enum End { Found, EndOfData, Cancelled } end;
     core::SearchState state;
     std::vector<int> shown;
+    std::vector<std::int64_t> listed; // a count's occurrences, in the run's order
 };
 
 // A whole run of the block scanner by its rules. The file's blocks begin at
@@ -85,15 +86,21 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
     // The bar shows a block's percentage as the block comes up, when it
     // differs from the one shown last, and 100 at the end of the data.
     std::vector<int> shown;
+    std::vector<std::int64_t> listed;
     s.MatchFound = false;
     for (std::int64_t b = firstBlock; b != stopBlock; b += step) {
         if (const std::int16_t pc = percent(b); pc != s.LastPercent)
             shown.push_back(s.LastPercent = pc);
         const std::int64_t lo = std::max(b, up ? 1 : at);
         const std::int64_t hi = std::min({b + kBlock - 1, up ? at : size, size});
-        if (s.CountMode) {
-            for (std::int64_t p = lo; p <= hi; ++p)
-                s.OccurrenceCount += counts(p) ? 1 : 0;
+        if (s.CountMode || s.listMode) {
+            for (std::int64_t i = 0; i <= hi - lo; ++i) {
+                const std::int64_t p = up ? hi - i : lo + i;
+                if (counts(p)) {
+                    ++s.OccurrenceCount;
+                    listed.push_back(p);
+                }
+            }
             continue;
         }
         for (std::int64_t i = 0; i <= hi - lo; ++i) {
@@ -102,7 +109,7 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
                 s.MatchFound = true;
                 s.HitPosition = p;
                 s.BlockStart = b;
-                return {RunOutcome::Found, s, shown};
+                return {RunOutcome::Found, s, shown, {}};
             }
         }
     }
@@ -110,9 +117,9 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
         s.HitPosition = up ? 1 : kBlock;
     s.BlockStart = stopBlock;
     if (cancels)
-        return {RunOutcome::Cancelled, s, shown};
+        return {RunOutcome::Cancelled, s, shown, listed};
     shown.push_back(100);
-    return {RunOutcome::EndOfData, s, shown};
+    return {RunOutcome::EndOfData, s, shown, listed};
 }
 
 } // namespace reference

@@ -52,6 +52,7 @@ const ScanSetup kOneWorker{"OneWorker", 1, 0, ScanSetup::File};
 struct Recorded {
     search::ScanResult result;
     std::vector<int> shown;
+    std::vector<std::int64_t> listed; // a listing run's occurrences
 };
 
 // The ranges of zeros of at least 3 bytes, as holes of an in-memory source.
@@ -96,6 +97,9 @@ Recorded scan(core::SearchState& s, const QString& path, engine::ByteNumber size
         if (onShow)
             onShow(p);
     };
+    hooks.hits = [&](std::vector<engine::ByteNumber>&& hits) {
+        r.listed.insert(r.listed.end(), hits.begin(), hits.end());
+    };
     hooks.workers = setup.workers;
     hooks.stripeBlocks = setup.stripeBlocks;
     hooks.cancel = cancel;
@@ -137,6 +141,10 @@ void expectSame(const Outcome& want, const Recorded& got, const core::SearchStat
     EXPECT_EQ(s.OccurrenceCount, want.state.OccurrenceCount);
     EXPECT_EQ(s.LastPercent, want.state.LastPercent);
     EXPECT_EQ(got.shown, want.shown);
+    if (s.listMode)
+        EXPECT_EQ(got.listed, want.listed);
+    else
+        EXPECT_TRUE(got.listed.empty());
 }
 
 // Every origin, both directions, with and without case and counting, as a
@@ -162,6 +170,8 @@ void compareWithReference(
                             core::SearchState s =
                                 criteria(direction, pattern, matchCase, count, origin);
                             s.searchEncoding = encoding;
+                            // A count from the first origin lists its occurrences too.
+                            s.listMode = count && origin == origins.front();
                             // A pattern with a mask is a hex search with wildcards.
                             if (i < masks.size() && !masks[i].isEmpty()) {
                                 s.SearchMode = core::Mode::Hex;
@@ -169,13 +179,13 @@ void compareWithReference(
                                 s.searchMask = masks[i];
                             }
                             for (int run = 0; run < maxRuns; ++run) {
-                                SCOPED_TRACE(testing::Message()
-                                             << "size " << size << " pattern "
-                                             << pattern.toHex().data() << " mask "
-                                             << s.searchMask.toHex().data() << " " << direction
-                                             << " case " << matchCase << " count " << count
-                                             << " origin " << origin << " run " << run
-                                             << " encoding " << static_cast<int>(encoding));
+                                SCOPED_TRACE(
+                                    testing::Message()
+                                    << "size " << size << " pattern " << pattern.toHex().data()
+                                    << " mask " << s.searchMask.toHex().data() << " " << direction
+                                    << " case " << matchCase << " count " << count << " list "
+                                    << s.listMode << " origin " << origin << " run " << run
+                                    << " encoding " << static_cast<int>(encoding));
                                 s = runState(s);
                                 const Outcome want = reference::run(s, file);
                                 const Recorded got = scan(s, path, size, setup, source);
