@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 
 #include "search/frmfind.h"
+#include "search/frmhits.h"
 #include "search/progresswindow.h"
 #include "search/scanner.h"
 #include "search/scannerjob.h"
@@ -85,6 +86,17 @@ void frmMain::RunSearch() {
     job_ = std::make_unique<search::ScannerJob>(s, s, state_.fileSession.fileSource,
                                                 state_.fileSession.FileSize);
     connect(job_.get(), &search::ScannerJob::percent, this, &frmMain::showSearchPercent);
+    if (s.listMode) {
+        // One occurrences window, emptied for each listing run; it comes up with the first row.
+        if (!hits_) {
+            hits_ = new search::frmHits(this);
+            connect(hits_, &search::frmHits::showHit, this, &frmMain::showListedHit);
+        }
+        hits_->begin(argument, state_.fileSession.fileSource, state_.fileSession.FileSize,
+                     static_cast<int>(s.SearchPattern.size()));
+        listFirstBlock_ = s.BlockStart;
+        connect(job_.get(), &search::ScannerJob::hits, hits_, &search::frmHits::addHits);
+    }
     connect(job_.get(), &search::ScannerJob::finished, this, &frmMain::jobFinished);
     job_->start();
     // A window already closing only lets the run wind down.
@@ -168,6 +180,8 @@ void frmMain::SearchFinished() {
     }
     searchRunning_ = false;
 
+    if (s.listMode && hits_)
+        hits_->finish(s.OccurrenceCount);
     if (s.MatchFound && !unloading_) {
         txtGoTo->setText(QString::number(s.HitPosition));
         cmdGoTo_Click();
@@ -178,6 +192,28 @@ void frmMain::SearchFinished() {
         holdReadingActions();
     }
     emit searchEnded();
+}
+
+void frmMain::showListedHit(qint64 byteNumber) {
+    if (searchRunning_ || fileGone_ || byteNumber < 1)
+        return;
+    // The state a FIND leaves at this match: FIND NEXT looks for the next
+    // occurrence from here, one at a time, in the listing run's direction.
+    core::SearchState& s = state_.searchState;
+    s.listMode = false;
+    s.CountMode = false;
+    s.MatchFound = true;
+    s.HitPosition = byteNumber;
+    // The block of the listing run's grid that holds the match.
+    const engine::ByteNumber offset = byteNumber - listFirstBlock_;
+    const engine::ByteNumber blocks =
+        offset >= 0 ? offset / engine::kBlockBytes
+                    : -((-offset + engine::kBlockBytes - 1) / engine::kBlockBytes);
+    s.BlockStart = listFirstBlock_ + blocks * engine::kBlockBytes;
+    cmdFNext->setEnabled(true);
+    txtGoTo->setText(QString::number(byteNumber));
+    cmdGoTo_Click();
+    activateWindow();
 }
 
 } // namespace app
