@@ -83,34 +83,21 @@ const HitsModel::Context& HitsModel::context(int row) const {
     return cache_.emplace(row, std::move(c)).first->second;
 }
 
-QString HitsModel::hexText(int row) const {
+QString HitsModel::contextText(int row, bool hex) const {
     const Context& c = context(row);
     if (c.failed)
         return QStringLiteral("unreadable");
+    // Hex digit pairs apart by blanks, characters side by side.
+    const QString gap = hex ? QStringLiteral(" ") : QString();
     QString out;
     for (int i = 0; i < c.bytes.size(); ++i) {
-        if (i == c.hitFrom)
-            out += i == 0 ? QStringLiteral("[") : QStringLiteral(" [");
-        else if (i > 0)
-            out += QLatin1Char(' ');
-        out += QStringLiteral("%1")
-                   .arg(static_cast<unsigned char>(c.bytes[i]), 2, 16, QLatin1Char('0'))
-                   .toUpper();
-        if (i == hitEnd(c))
-            out += QLatin1Char(']');
-    }
-    return out;
-}
-
-QString HitsModel::charsText(int row) const {
-    const Context& c = context(row);
-    if (c.failed)
-        return QStringLiteral("unreadable");
-    QString out;
-    for (int i = 0; i < c.bytes.size(); ++i) {
+        if (i > 0)
+            out += gap;
         if (i == c.hitFrom)
             out += QLatin1Char('[');
-        out += engine::byteChar(static_cast<std::uint8_t>(c.bytes[i]));
+        const auto b = static_cast<std::uint8_t>(c.bytes[i]);
+        out += hex ? QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper()
+                   : QString(engine::byteChar(b));
         if (i == hitEnd(c))
             out += QLatin1Char(']');
     }
@@ -118,7 +105,7 @@ QString HitsModel::charsText(int row) const {
 }
 
 QString HitsModel::rowText(int row) const {
-    return QString::number(hitAt(row)) + QLatin1Char('\t') + hexText(row);
+    return QString::number(hitAt(row)) + QLatin1Char('\t') + contextText(row, true);
 }
 
 int HitsModel::rowCount(const QModelIndex& parent) const {
@@ -134,7 +121,7 @@ QVariant HitsModel::data(const QModelIndex& index, int role) const {
         return {};
     const int row = index.row();
     if (role == Qt::AccessibleTextRole)
-        return QStringLiteral("byte %1: %2").arg(hitAt(row)).arg(hexText(row));
+        return QStringLiteral("byte %1: %2").arg(hitAt(row)).arg(contextText(row, true));
     if (role == Qt::ToolTipRole)
         return QStringLiteral("byte %1").arg(hitAt(row));
     if (role != Qt::DisplayRole)
@@ -143,9 +130,9 @@ QVariant HitsModel::data(const QModelIndex& index, int role) const {
     case ByteColumn:
         return QString::number(hitAt(row));
     case CharsColumn:
-        return charsText(row);
+        return contextText(row, false);
     default:
-        return hexText(row);
+        return contextText(row, true);
     }
 }
 

@@ -57,8 +57,8 @@ class HitsModel : public QAbstractTableModel {
     const Context& context(int row) const;
     // The last byte of the occurrence in a context's bytes.
     [[nodiscard]] int hitEnd(const Context& c) const;
-    [[nodiscard]] QString hexText(int row) const;
-    [[nodiscard]] QString charsText(int row) const;
+    // The context as hex or as characters, the occurrence in brackets.
+    [[nodiscard]] QString contextText(int row, bool hex) const;
 
     std::shared_ptr<const engine::ByteSource> source_;
     engine::ByteNumber size_ = 0;
