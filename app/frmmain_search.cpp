@@ -92,7 +92,9 @@ void frmMain::RunSearch() {
             hits_ = new search::frmHits(this);
             connect(hits_, &search::frmHits::showHit, this, &frmMain::showListedHit);
         }
-        hits_->begin(argument, state_.fileSession.fileSource, state_.fileSession.FileSize,
+        // The caption names what is searched for, as the progress window does.
+        hits_->begin(argument.mid(QStringLiteral("Searching for ").size()).trimmed(),
+                     state_.fileSession.fileSource, state_.fileSession.FileSize,
                      static_cast<int>(s.SearchPattern.size()));
         listFirstBlock_ = s.BlockStart;
         connect(job_.get(), &search::ScannerJob::hits, hits_, &search::frmHits::addHits);
