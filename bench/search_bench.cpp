@@ -10,6 +10,7 @@
 #include "bench/bench_files.h"
 #include "engine/string_search.h"
 #include "search/criteria.h"
+#include "search/hitsmodel.h"
 #include "search/scanner.h"
 #include "tests/search/criteria_search.h"
 
@@ -393,6 +394,58 @@ void BM_WildcardCount(benchmark::State& state) {
     state.counters["x_rg"] = rgSeconds / wildSeconds;
 }
 
+// List Occurrences against Count in the same iterations, over the random
+// file for the byte "e" (about 4.2 million occurrences; argument 0) or for
+// "e" followed by a byte whose top two bits are 0 (a mask, about 1 million;
+// argument 1): each listed
+// occurrence goes into the occurrences window's model as the program sends it
+// (as a QList). x_count is the listing run's time over the count's; rows_MiB
+// what the model holds for its rows.
+void BM_ListAgainstCount(benchmark::State& state) {
+    const QString& path = benchfiles::randomFile();
+    double listSeconds = 0, countSeconds = 0;
+    search::HitsModel model;
+    for (auto _ : state) {
+        search::ScanHooks hooks;
+        hooks.showPercent = [](int) {};
+        const auto runState = [&](bool count) {
+            core::SearchState r =
+                criteria(state.range(0) ? QByteArray("e\0", 2) : "e", true, count, false);
+            if (state.range(0))
+                r.searchMask = QByteArray("\xFF\xC0", 2);
+            r.listMode = !count;
+            return r;
+        };
+        core::SearchState s = runState(true);
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks));
+        countSeconds += seconds(t0);
+        const engine::ByteNumber counted = s.OccurrenceCount;
+
+        model.begin(benchfiles::fileSource(path), kFileSize, 1);
+        hooks.hits = [&](std::vector<engine::ByteNumber>&& found) {
+            const QList<qint64> sent(found.begin(), found.end());
+            model.append(std::vector<engine::ByteNumber>(sent.begin(), sent.end()));
+        };
+        s = runState(false);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks));
+        model.setTotal(s.OccurrenceCount);
+        const double took = seconds(t0);
+        listSeconds += took;
+        state.SetIterationTime(took);
+        if (model.rowCount() != counted || s.OccurrenceCount != counted) {
+            state.SkipWithError("the list and the count differ");
+            return;
+        }
+        state.counters["count"] = static_cast<double>(counted);
+    }
+    state.counters["x_count"] = listSeconds / countSeconds;
+    state.counters["rows_MiB"] = model.rowCount() * 8.0 / (1 << 20);
+}
+
 // The search alone through buffers of several sizes (KiB): a case-insensitive
 // search for an absent text, reading and searching each buffer in turn.
 void BM_ReadSize(benchmark::State& state) {
@@ -556,6 +609,7 @@ BENCHMARK(BM_ReadSize)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_WildcardCount)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ListAgainstCount)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ColdScanAgainstCat)
     ->ArgName("GiB")

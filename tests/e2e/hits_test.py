@@ -9,7 +9,7 @@ import os
 import struct
 
 import harness
-from harness import CRITERIA, MAIN, Failure, log, message_box, open_file, wait_for
+from harness import MAIN, Failure, log, message_box, open_file, wait_for
 
 SIZE = 1000
 MZ_AT = 301       # "MZ" 4 bytes "PE"; an "MZ" without "PE" at 101
@@ -29,32 +29,17 @@ def make_fixture(path):
         f.write(bytes(data))
 
 
-def criteria(t, m, text, mode, box=None):
-    """FIND with text typed in the mode's button (and a check box ticked)."""
-    m.focus()
-    t.key("alt+n")
-    dialog = t.wait_window(CRITERIA)
-    t.focus(CRITERIA)
-    t.key("ctrl+a")
-    t.type(text)
-    t.click_on(t.get(dialog, mode, role="radio button", name=mode))
-    if box:
-        t.click_on(t.get(dialog, box, role="check box", name=box))
-    t.key("alt+o")
-    t.wait_window_gone(CRITERIA)
-
-
 def session(t, fixture):
     m = open_file(t, fixture)
-    criteria(t, m, "4d 5a ?? ?? ?? ?? 50 45", "HEX")
+    m.search("4d 5a ?? ?? ?? ?? 50 45", "Top Down", mode="HEX")
     m.wait_goto(str(MZ_AT))
     log("wildcard pattern found at", MZ_AT)
 
-    criteria(t, m, "1234", "Value")
+    m.search("1234", "Top Down", mode="Value")
     m.wait_goto(str(VALUE_AT))
     log("Int32 1234 found at", VALUE_AT)
 
-    criteria(t, m, "ab", "ASCII", box="List Occurrences")
+    m.search("ab", "Top Down", mode="ASCII", tick="List Occurrences")
     expected = f"Bottom of data reached. Count = {len(AB_AT)}"
     box = wait_for(f'the message "{expected}"', lambda: message_box(t, expected, exact=True),
                    timeout=20)
