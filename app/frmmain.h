@@ -28,6 +28,7 @@ class frmExam;
 } // namespace details
 namespace search {
 class ProgressWindow;
+class frmHits;
 } // namespace search
 namespace view {
 class ByteView;
@@ -257,6 +258,8 @@ class frmMain : public QWidget {
     void startMap();
     void redrawMapOnChange(app::FileChange change);
     void jobFinished(const search::ScannerJob::Outcome& outcome);
+    // A row of the occurrences window chosen: shown as FIND shows a match.
+    void showListedHit(qint64 byteNumber);
 
     core::AppState& state_;
     Services& services_;
@@ -272,6 +275,8 @@ class frmMain : public QWidget {
     QString settingsRefusal_; // why the settings store was not used, reported at the load
     QPointer<details::frmExam> details_;
     QPointer<search::ProgressWindow> progress_;
+    QPointer<search::frmHits> hits_;          // the List Occurrences window, kept between runs
+    engine::ByteNumber listFirstBlock_ = 1;   // the first block of the last listing run
     std::unique_ptr<search::ScannerJob> job_; // the run, from RunSearch until its end is shown
     std::optional<search::ScannerJob::Outcome> runEnd_; // the job's end, not yet shown
     platform::Announcer* announcer_; // tells a screen reader where a search ended

@@ -2,6 +2,7 @@
 #include "app/frmmain.h"
 
 #include "search/frmfind.h"
+#include "search/frmhits.h"
 #include "search/progresswindow.h"
 #include "search/scanner.h"
 #include "search/scannerjob.h"
@@ -67,6 +68,9 @@ void frmMain::RunSearch() {
         s.SearchMode == core::Mode::Hex
             ? QStringLiteral("Searching for ") + QStringLiteral("(hex)") + QStringLiteral(" ... ") +
                   s.SearchHexText
+        : s.SearchMode == core::Mode::Value
+            ? QStringLiteral("Searching for (") + s.searchValueForm + QStringLiteral(") ... ") +
+                  s.searchValueText
             : QStringLiteral("Searching for ") + QStringLiteral(" ... ") + search::searchedText(s);
     progress_ = new search::ProgressWindow(this);
     progress_->Form_Load(argument);
@@ -86,6 +90,19 @@ void frmMain::RunSearch() {
     job_ = std::make_unique<search::ScannerJob>(s, s, state_.fileSession.fileSource,
                                                 state_.fileSession.FileSize);
     connect(job_.get(), &search::ScannerJob::percent, this, &frmMain::showSearchPercent);
+    if (s.listMode) {
+        // One occurrences window, emptied for each listing run; it comes up with the first row.
+        if (!hits_) {
+            hits_ = new search::frmHits(this);
+            connect(hits_, &search::frmHits::showHit, this, &frmMain::showListedHit);
+        }
+        // The caption names what is searched for, as the progress window does.
+        hits_->begin(argument.mid(QStringLiteral("Searching for ").size()).trimmed(),
+                     state_.fileSession.fileSource, state_.fileSession.FileSize,
+                     static_cast<int>(s.SearchPattern.size()));
+        listFirstBlock_ = s.BlockStart;
+        connect(job_.get(), &search::ScannerJob::hits, hits_, &search::frmHits::addHits);
+    }
     connect(job_.get(), &search::ScannerJob::finished, this, &frmMain::jobFinished);
     job_->start();
     // A window already closing only lets the run wind down.
@@ -170,6 +187,8 @@ void frmMain::SearchFinished() {
     }
     searchRunning_ = false;
 
+    if (s.listMode && hits_)
+        hits_->finish(s.OccurrenceCount);
     if (s.MatchFound && !unloading_) {
         txtGoTo->setText(QString::number(s.HitPosition));
         cmdGoTo_Click();
@@ -194,6 +213,29 @@ void frmMain::selectMatch() {
         hit, static_cast<engine::ByteNumber>(state_.searchState.SearchPattern.size()),
         state_.PageStart, static_cast<int>(txtHex->pageBytes().size()), viewLayout());
     txtHex->setViewSelection(span.start, span.length);
+}
+
+void frmMain::showListedHit(qint64 byteNumber) {
+    if (searchRunning_ || fileGone_ || byteNumber < 1)
+        return;
+    // The state a FIND leaves at this match: FIND NEXT looks for the next
+    // occurrence from here, one at a time, in the listing run's direction.
+    core::SearchState& s = state_.searchState;
+    s.listMode = false;
+    s.CountMode = false;
+    s.MatchFound = true;
+    s.HitPosition = byteNumber;
+    // The block of the listing run's grid that holds the match.
+    const engine::ByteNumber offset = byteNumber - listFirstBlock_;
+    const engine::ByteNumber blocks =
+        offset >= 0 ? offset / engine::kBlockBytes
+                    : -((-offset + engine::kBlockBytes - 1) / engine::kBlockBytes);
+    s.BlockStart = listFirstBlock_ + blocks * engine::kBlockBytes;
+    cmdFNext->setEnabled(true);
+    txtGoTo->setText(QString::number(byteNumber));
+    cmdGoTo_Click();
+    selectMatch();
+    activateWindow();
 }
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include "bench/bench_files.h"
 #include "engine/string_search.h"
 #include "search/criteria.h"
+#include "search/hitsmodel.h"
 #include "search/scanner.h"
 #include "tests/search/criteria_search.h"
 
@@ -340,6 +341,111 @@ void registerEncodings() {
         }
 }
 
+// A hex pattern with wildcards, 4D 5A ?? ?? ?? ?? 50 45, counted through the
+// random file against, in the same iterations, the plain hex count of its
+// longest fixed run 4D 5A (x_run: the wildcard count's time over that one's)
+// and `rg -c -a '(?s-u)MZ.{4}PE'` on the same file (x_rg: rg's time over the
+// wildcard count's, above 1 faster than rg; 0 when rg is not installed).
+core::SearchState hexCount(const QString& typed) {
+    const search::CriteriaInput input{typed, core::Mode::Hex, search::DirectionChoice::TopDown,
+                                      false, true};
+    core::SearchState s;
+    static_cast<core::SearchCriteria&>(s) =
+        std::get<core::SearchCriteria>(search::checkCriteria(input));
+    s.BlockStart = 1;
+    return s;
+}
+
+void BM_WildcardCount(benchmark::State& state) {
+    const QString& path = benchfiles::randomFile();
+    const bool haveRg = std::system("command -v rg > /dev/null 2>&1") == 0;
+    const std::string rg =
+        "rg -c -a '(?s-u)MZ.{4}PE' '" + path.toStdString() + "' > /dev/null 2>&1";
+    search::ScanHooks hooks;
+    hooks.showPercent = [](int) {};
+    double wildSeconds = 0, runSeconds = 0, rgSeconds = 0;
+    const auto count = [&](const QString& typed, double& total) {
+        core::SearchState s = hexCount(typed);
+        const auto t0 = Clock::now();
+        const search::ScanResult r =
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks);
+        const double took = seconds(t0);
+        total += took;
+        benchmark::DoNotOptimize(r);
+        return std::pair{took, s.OccurrenceCount};
+    };
+    for (auto _ : state) {
+        count(QStringLiteral("4D 5A"), runSeconds);
+        const auto [took, found] = count(QStringLiteral("4D 5A ?? ?? ?? ?? 50 45"), wildSeconds);
+        state.SetIterationTime(took);
+        state.counters["count"] = static_cast<double>(found);
+        if (haveRg) {
+            const auto t0 = Clock::now();
+            // rg exits with 1 when nothing matches.
+            if (std::system(rg.c_str()) == -1) {
+                state.SkipWithError("rg did not run");
+                return;
+            }
+            rgSeconds += seconds(t0);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * kFileSize);
+    state.counters["x_run"] = wildSeconds / runSeconds;
+    state.counters["x_rg"] = rgSeconds / wildSeconds;
+}
+
+// List Occurrences against Count in the same iterations, over the random
+// file for the byte "e" (about 4.2 million occurrences; argument 0) or for
+// "e" followed by a byte whose top two bits are 0 (a mask, about 1 million;
+// argument 1): each listed
+// occurrence goes into the occurrences window's model as the program sends it
+// (as a QList). x_count is the listing run's time over the count's; rows_MiB
+// what the model holds for its rows.
+void BM_ListAgainstCount(benchmark::State& state) {
+    const QString& path = benchfiles::randomFile();
+    double listSeconds = 0, countSeconds = 0;
+    search::HitsModel model;
+    for (auto _ : state) {
+        search::ScanHooks hooks;
+        hooks.showPercent = [](int) {};
+        const auto runState = [&](bool count) {
+            core::SearchState r =
+                criteria(state.range(0) ? QByteArray("e\0", 2) : "e", true, count, false);
+            if (state.range(0))
+                r.searchMask = QByteArray("\xFF\xC0", 2);
+            r.listMode = !count;
+            return r;
+        };
+        core::SearchState s = runState(true);
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks));
+        countSeconds += seconds(t0);
+        const engine::ByteNumber counted = s.OccurrenceCount;
+
+        model.begin(benchfiles::fileSource(path), kFileSize, 1);
+        hooks.hits = [&](std::vector<engine::ByteNumber>&& found) {
+            const QList<qint64> sent(found.begin(), found.end());
+            model.append(std::vector<engine::ByteNumber>(sent.begin(), sent.end()));
+        };
+        s = runState(false);
+        t0 = Clock::now();
+        benchmark::DoNotOptimize(
+            search::ScanFile(s, s, benchfiles::fileSource(path), kFileSize, hooks));
+        model.setTotal(s.OccurrenceCount);
+        const double took = seconds(t0);
+        listSeconds += took;
+        state.SetIterationTime(took);
+        if (model.rowCount() != counted || s.OccurrenceCount != counted) {
+            state.SkipWithError("the list and the count differ");
+            return;
+        }
+        state.counters["count"] = static_cast<double>(counted);
+    }
+    state.counters["x_count"] = listSeconds / countSeconds;
+    state.counters["rows_MiB"] = model.rowCount() * 8.0 / (1 << 20);
+}
+
 // The search alone through buffers of several sizes (KiB): a case-insensitive
 // search for an absent text, reading and searching each buffer in turn.
 void BM_ReadSize(benchmark::State& state) {
@@ -502,6 +608,8 @@ BENCHMARK(BM_ReadSize)
     ->Arg(2048)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
+BENCHMARK(BM_WildcardCount)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_ListAgainstCount)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_CancelLatency)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ColdScanAgainstCat)
     ->ArgName("GiB")

@@ -11,8 +11,8 @@
 // search/criteria.h.
 namespace core {
 
-enum class Mode { Text, Hex };
-enum class Direction { Down, Up }; // towards the end of the file, towards byte 1
+enum class Mode { Text, Hex, Value }; // Value: a number of a type, in a byte order
+enum class Direction { Down, Up };    // towards the end of the file, towards byte 1
 enum class Origin {
     Top,
     Bottom,
@@ -28,12 +28,23 @@ struct SearchCriteria {
     QString SearchHexText;    // the digits of a hex search, trimmed and upper case
     bool MatchCase = false;   // always true for a hex search
     bool CountMode = false;
+    // List Occurrences: every occurrence, found as a count finds them, goes
+    // to the hits window.
+    bool listMode = false;
     // The encoding of a text search's pattern. With case ignored in one
     // other than Windows-1252: each byte's other value and where each
     // character's bytes begin, as PatternSearch takes them; else empty.
     engine::TextEncoding searchEncoding = engine::TextEncoding::Windows1252;
     QByteArray searchAlternative;
     QByteArray searchUnitStarts;
+    // A hex search with wildcards: the bits of each pattern byte that must
+    // match (FF a digit pair, F0 or 0F one digit, 00 "??"), the pattern's
+    // other bits 0; empty when every digit is given.
+    QByteArray searchMask;
+    // A value search: its type and byte order ("Int32 LE") and the number as
+    // typed, blanks around it taken away; else empty.
+    QString searchValueForm;
+    QString searchValueText;
 };
 
 } // namespace core

@@ -67,11 +67,16 @@ std::optional<ByteNumber> ResultOrder::finish(const Piece& piece, PieceResult re
         }
     }
     if (doneTo > piece.first)
-        done_[piece.first] = {doneTo, done ? result.count : 0};
+        done_[piece.first] = {doneTo, done ? result.count : 0,
+                              done ? std::move(result.hits) : std::vector<ByteNumber>{}};
     const ByteNumber before = frontier_;
     for (auto it = done_.find(frontier_); it != done_.end(); it = done_.find(frontier_)) {
-        passedCount_ += it->second.second;
-        frontier_ = it->second.first;
+        passedCount_ += it->second.count;
+        frontier_ = it->second.end;
+        if (dueHits_.empty())
+            dueHits_ = std::move(it->second.hits);
+        else
+            dueHits_.insert(dueHits_.end(), it->second.hits.begin(), it->second.hits.end());
         done_.erase(it);
     }
     if (frontier_ != before)
@@ -92,7 +97,12 @@ std::vector<int> ResultOrder::takeShown() {
 
 bool ResultOrder::hasShown() const {
     const std::lock_guard lock(mutex_);
-    return !shown_.empty();
+    return !shown_.empty() || !dueHits_.empty();
+}
+
+std::vector<ByteNumber> ResultOrder::takeHits() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(dueHits_, {});
 }
 
 ByteNumber ResultOrder::frontier() const {

@@ -32,6 +32,7 @@ struct PieceResult {
     ByteNumber position = 0; // the match
     ByteNumber stripe = 0;   // the stripe of the match or failure
     QString error;
+    std::vector<ByteNumber> hits; // a listing count's occurrences, in the run's order
 };
 
 // Hands out a run's stripes one at a time, in the run's order. A worker
@@ -96,6 +97,8 @@ class ResultOrder {
     // The percentages due since the last call, in the order of the blocks.
     [[nodiscard]] std::vector<int> takeShown();
     [[nodiscard]] bool hasShown() const;
+    // The listed occurrences the frontier has passed since the last call, in order.
+    [[nodiscard]] std::vector<ByteNumber> takeHits();
 
     // What the workers left; read once they have ended.
     [[nodiscard]] ByteNumber frontier() const;
@@ -111,7 +114,13 @@ class ResultOrder {
     PieceResult stop_;       // the nearest match or failure
     // Pieces done past the frontier: their first stripe, one past the last
     // done, and their occurrences.
-    std::map<ByteNumber, std::pair<ByteNumber, ByteNumber>> done_;
+    struct Done {
+        ByteNumber end;
+        ByteNumber count;
+        std::vector<ByteNumber> hits;
+    };
+    std::map<ByteNumber, Done> done_;
+    std::vector<ByteNumber> dueHits_; // passed by the frontier, not yet taken
     ByteNumber frontier_ = 0;
     ByteNumber passedCount_ = 0;
 };

@@ -152,6 +152,8 @@ class Run {
             for (const int percent : due)
                 if (showPercent_)
                     showPercent_(percent);
+        if (std::vector<ByteNumber> hits = order_.takeHits(); !hits.empty() && r_.onHits)
+            r_.onHits(std::move(hits));
     }
     // The last percentages, once the workers have ended: shown whatever a
     // try above made of them.

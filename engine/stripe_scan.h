@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The block scan of one run, on several threads. The bytes are numbered from
 // 1 and taken in blocks of 160 from the run's first block; each block is
@@ -40,8 +41,16 @@ struct ScanRequest {
     // both empty for the letter pairs of the byte table.
     QByteArray alternative;
     QByteArray unitStarts;
+    // The bits of each pattern byte that must match (MaskedSearch); empty:
+    // all of them. The pattern's other bits are 0.
+    QByteArray mask;
     bool up = false;
     bool count = false;
+    // With count: each occurrence's byte number as well, handed over in the
+    // run's order, a stripe's at a time, from whichever thread passes them
+    // (never two calls at a time); at most hitLimit of one stripe's are kept.
+    std::function<void(std::vector<ByteNumber>&&)> onHits;
+    ByteNumber hitLimit = 10'000'000;
     // 2: an occurrence counts only where it begins an even number of bytes
     // after the first (at byte 1, 3, 5, ...), as the characters of UTF-16
     // text do; 1: anywhere.

@@ -40,10 +40,11 @@ ByteNumber ReadBuffer::fill(ByteReader& reader, ByteNumber lo, ByteNumber hi, QS
 }
 
 StripeScanner::StripeScanner(const ScanGeometry& geometry, const ScanRequest& r)
-    : geometry_(geometry), count_(r.count),
+    : geometry_(geometry), count_(r.count), list_(r.count && r.onHits), hitLimit_(r.hitLimit),
       zeroPattern_(geometry.searchable() &&
                    std::all_of(r.pattern.begin(), r.pattern.end(), [](char c) { return c == 0; })),
-      search_(span(r.pattern), r.matchCase, span(r.alternative), span(r.unitStarts)) {}
+      search_(span(r.pattern), span(r.mask), r.matchCase, span(r.alternative), span(r.unitStarts)) {
+}
 
 ByteNumber StripeScanner::holeRunEnd(ByteNumber stripe, ByteReader& reader) const {
     if (!geometry_.searchable())
@@ -73,10 +74,11 @@ PieceResult StripeScanner::holes(const Piece& piece) const {
     const StartRange starts = geometry_.starts(piece.first, piece.end);
     if (count_) {
         result.count = geometry_.countIn(starts);
+        listHole(starts, result);
         return result;
     }
     if (const ByteNumber p = geometry_.nearestIn(starts))
-        result = {PieceResult::Match, 0, p, geometry_.stripeOf(p), {}};
+        result = {PieceResult::Match, 0, p, geometry_.stripeOf(p), {}, {}};
     return result;
 }
 
@@ -96,8 +98,22 @@ StartRange StripeScanner::holeAtNearEnd(ByteReader& reader, StartRange range) co
     return {std::max(data + 1, range.lo), range.hi};
 }
 
-ByteNumber StripeScanner::search(ByteNumber from, ByteSpan text, ByteNumber& count) const {
-    if (count_ && geometry_.everyStartCounts()) {
+void StripeScanner::listHole(StartRange range, PieceResult& result) const {
+    if (!list_ || range.empty())
+        return;
+    const bool up = geometry_.up();
+    for (ByteNumber i = 0; i <= range.hi - range.lo; ++i) {
+        if (static_cast<ByteNumber>(result.hits.size()) >= hitLimit_)
+            return;
+        const ByteNumber p = up ? range.hi - i : range.lo + i;
+        if (geometry_.counts(p))
+            result.hits.push_back(p);
+    }
+}
+
+ByteNumber StripeScanner::search(ByteNumber from, ByteSpan text, PieceResult& result) const {
+    ByteNumber& count = result.count;
+    if (count_ && !list_ && geometry_.everyStartCounts()) {
         count += search_.count(1, text);
         return 0;
     }
@@ -111,6 +127,8 @@ ByteNumber StripeScanner::search(ByteNumber from, ByteSpan text, ByteNumber& cou
                 if (!count_)
                     return p;
                 ++count;
+                if (list_ && static_cast<ByteNumber>(result.hits.size()) < hitLimit_)
+                    result.hits.push_back(p);
             }
             at = q + 1;
         }
@@ -133,20 +151,21 @@ PieceResult StripeScanner::scan(ByteNumber stripe, ByteReader& reader, ReadBuffe
     const ByteNumber m = geometry_.patternLength();
     PieceResult result;
     const auto found = [&](ByteNumber p) {
-        return PieceResult{PieceResult::Match, 0, p, stripe, {}};
+        return PieceResult{PieceResult::Match, 0, p, stripe, {}, {}};
     };
     const auto failed = [&](QString error) {
-        return PieceResult{PieceResult::Failed, 0, 0, stripe, std::move(error)};
+        return PieceResult{PieceResult::Failed, 0, 0, stripe, std::move(error), {}};
     };
-    const PieceResult abandoned{PieceResult::Abandoned, 0, 0, stripe, {}};
+    const PieceResult abandoned{PieceResult::Abandoned, 0, 0, stripe, {}, {}};
 
     for (StartRange rest = geometry_.starts(stripe); !rest.empty();) {
         if (stopped())
             return abandoned;
         if (const StartRange hole = holeAtNearEnd(reader, rest); !hole.empty()) {
-            if (zeroPattern_ && count_)
+            if (zeroPattern_ && count_) {
                 result.count += geometry_.countIn(hole);
-            else if (zeroPattern_)
+                listHole(hole, result);
+            } else if (zeroPattern_)
                 if (const ByteNumber p = geometry_.nearestIn(hole))
                     return found(p);
             rest = without(rest, hole, up);
@@ -173,8 +192,12 @@ PieceResult StripeScanner::scan(ByteNumber stripe, ByteReader& reader, ReadBuffe
             const StartRange slice = nearEnd(slices, kSlice, up);
             slices = without(slices, slice, up);
             const ByteSpan text = buffer.text(slice.lo, slice.hi + (m - 1));
-            if (const ByteNumber p = search(slice.lo, text, result.count))
+            const auto listed = static_cast<std::ptrdiff_t>(result.hits.size());
+            if (const ByteNumber p = search(slice.lo, text, result))
                 return found(p);
+            // A slice is searched forward; upward its occurrences go in backward.
+            if (up)
+                std::reverse(result.hits.begin() + listed, result.hits.end());
         }
         if (shorter)
             return failed(kShorterThanExpected);

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/byte_source.h"
+#include "engine/masked_search.h"
 #include "engine/scan_geometry.h"
 #include "engine/string_search.h"
 #include "engine/stripe_order.h"
@@ -69,12 +70,16 @@ class StripeScanner {
     [[nodiscard]] StartRange holeAtNearEnd(ByteReader& reader, StartRange range) const;
     // The occurrences that count among the starts from..to, whose bytes text
     // holds: counted into count, or the nearest one (0: none).
-    [[nodiscard]] ByteNumber search(ByteNumber from, ByteSpan text, ByteNumber& count) const;
+    [[nodiscard]] ByteNumber search(ByteNumber from, ByteSpan text, PieceResult& result) const;
+    // A listing count's occurrences among the starts of a hole, in the run's order.
+    void listHole(StartRange range, PieceResult& result) const;
 
     const ScanGeometry& geometry_;
     const bool count_;
+    const bool list_; // a count that lists its occurrences
+    const ByteNumber hitLimit_;
     const bool zeroPattern_;
-    const PatternSearch search_; // prepared once, shared by the workers
+    const MaskedSearch search_; // prepared once, shared by the workers
 };
 
 } // namespace engine

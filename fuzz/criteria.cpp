@@ -1,7 +1,8 @@
 // The criteria check: any text, either mode, any options gives either one of
 // the dialog's refusals or criteria whose pattern is the text again: in a
 // text search each character is the byte's glyph or the code page's own
-// character for it, in a hex search the digits are the pattern's hex.
+// character for it, in a hex search the digits are the pattern's hex (a ?
+// wildcard a 0 there and in the mask).
 #include "search/criteria.h"
 #include "engine/bytechars.h"
 #include "fuzz/check.h"
@@ -69,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList groups = trimmed.split(QLatin1Char(' '));
     const bool wholePairs = std::all_of(groups.begin(), groups.end(),
                                         [](const QString& g) { return g.size() % 2 == 0; });
+    // A ? wildcard stands for a digit whose bits do not matter: 0 in the pattern.
+    QString zeroForWildcards = hexDigits;
+    zeroForWildcards.replace(QLatin1Char('?'), QLatin1Char('0'));
     if (const QString* refusal = std::get_if<QString>(&result)) {
         FUZZ_CHECK(!refusal->isEmpty());
         // A refusal only for what the dialog refuses.
@@ -78,9 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  ? engine::textToBytes(input.text).has_value() &&
                        !std::any_of(input.text.begin(), input.text.end(),
                                     [](QChar c) { return c.isSurrogate(); })
-                 : wholePairs && !hexDigits.isEmpty() &&
-                       QByteArray::fromHex(hexDigits.toLatin1()).toHex().toUpper() ==
-                           hexDigits.toUpper().toLatin1() &&
+                 : wholePairs && !hexDigits.isEmpty() && hexDigits.count(u'?') < hexDigits.size() &&
+                       QByteArray::fromHex(zeroForWildcards.toLatin1()).toHex().toUpper() ==
+                           zeroForWildcards.toUpper().toLatin1() &&
                        hexDigits.toLatin1() == hexDigits.toUtf8());
         FUZZ_CHECK(!acceptable);
         return 0;
@@ -94,7 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (input.mode == core::Mode::Hex) {
         FUZZ_CHECK(c.MatchCase);
         FUZZ_CHECK(wholePairs && c.SearchHexText == hexDigits.toUpper());
-        FUZZ_CHECK(QString::fromLatin1(c.SearchPattern.toHex().toUpper()) == c.SearchHexText);
+        FUZZ_CHECK(QString::fromLatin1(c.SearchPattern.toHex().toUpper()) ==
+                   zeroForWildcards.toUpper());
+        QString maskDigits = hexDigits;
+        for (QChar& d : maskDigits)
+            d = d == u'?' ? u'0' : u'F';
+        FUZZ_CHECK(c.searchMask.isEmpty()
+                       ? !hexDigits.contains(u'?')
+                       : QString::fromLatin1(c.searchMask.toHex().toUpper()) == maskDigits);
         FUZZ_CHECK(search::historyText(input, c) == c.SearchHexText);
     } else {
         FUZZ_CHECK(c.MatchCase == input.matchCase);

@@ -1,7 +1,8 @@
 // The striped scanner against the plain reference run: bytes of any content
 // and size with holes anywhere, any pattern, origin block, direction, case
 // choice and count mode, any number of workers and stripe length, on any
-// vector path, in any encoding, give the reference's end, state and
+// vector path, in any encoding, hex with wildcard bytes and nibbles, give the
+// reference's end, state and
 // percentages shown; after a match the next run goes on from the state the
 // last one left. The run goes through the stripe dealer, the result orderer
 // and the stripe scanner on several threads.
@@ -37,6 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.SearchPattern = QByteArray::fromStdString(in.ConsumeBytesAsString(m));
     if (s.SearchPattern.isEmpty())
         return 0;
+    // A hex search with wildcards: each byte whole, one nibble or none fixed,
+    // the pattern's other bits 0.
+    if (s.SearchMode == core::Mode::Hex && in.ConsumeBool()) {
+        static constexpr char kMasks[] = {'\xFF', '\xF0', '\x0F', '\0'};
+        for (qsizetype j = 0; j < s.SearchPattern.size(); ++j) {
+            const char mask = kMasks[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
+            s.searchMask += mask;
+            s.SearchPattern[j] = static_cast<char>(s.SearchPattern[j] & mask);
+        }
+        s.MatchCase = true;
+    }
     QByteArray file = QByteArray::fromStdString(in.ConsumeRemainingBytesAsString());
     const engine::ByteNumber fileSize = file.size();
     // The origin: any block of the file, or one just past either end.

@@ -16,11 +16,20 @@ const DirectionRow& directionRow(DirectionChoice choice) {
 }
 
 QString storedMode(core::Mode mode) {
-    return mode == core::Mode::Text ? QStringLiteral("A") : QStringLiteral("H");
+    switch (mode) {
+    case core::Mode::Text:
+        return QStringLiteral("A");
+    case core::Mode::Value:
+        return QStringLiteral("V");
+    default:
+        return QStringLiteral("H");
+    }
 }
 
 core::Mode modeFromStored(const QString& code) {
-    return code == QLatin1String("A") ? core::Mode::Text : core::Mode::Hex;
+    if (code == QLatin1String("A"))
+        return core::Mode::Text;
+    return code == QLatin1String("V") ? core::Mode::Value : core::Mode::Hex;
 }
 
 QString storedDirection(DirectionChoice choice) {
@@ -57,6 +66,10 @@ const QString kNoText = QStringLiteral("Please enter a search string.");
 const QString kTooLong = QStringLiteral("Search argument must be 100 bytes or less.");
 const QString kOddHex = QStringLiteral("Must enter even # of characters for HEX search.");
 const QString kBadHex = QStringLiteral("Invalid hex string.");
+const QString kLoneWildcard =
+    QStringLiteral("A ? must stand for one digit of a pair (4? or ?A), or ?? for a whole byte.");
+const QString kOnlyWildcards =
+    QStringLiteral("HEX search must have at least one digit that is not a ? wildcard.");
 constexpr qsizetype kLongestText = 100;
 
 // Blanks are space characters only; other white space is part of the text.
@@ -73,6 +86,40 @@ QString trimBlanks(const QString& text) {
 bool isHexDigit(QChar c) {
     const char16_t u = c.toUpper().unicode();
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'F');
+}
+
+bool isHexDigitOrWildcard(QChar c) {
+    return c == QLatin1Char('?') || isHexDigit(c);
+}
+
+// A ? with blanks (or the text's ends) on both sides belongs to no pair.
+bool hasLoneWildcard(const QString& trimmed) {
+    const QList<QStringView> words = QStringView(trimmed).split(QLatin1Char(' '));
+    return std::any_of(words.begin(), words.end(),
+                       [](QStringView w) { return w == QLatin1String("?"); });
+}
+
+// The bytes of whole pairs of hex digits and wildcards: the pattern with a
+// wildcard's bits 0, and the mask of the bits given (empty when every digit is).
+void hexPattern(const QString& digits, QByteArray& pattern, QByteArray& mask) {
+    bool wild = false;
+    for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
+        int byte = 0, bits = 0;
+        for (qsizetype k = i; k < i + 2; ++k) {
+            byte <<= 4;
+            bits <<= 4;
+            if (digits[k] == QLatin1Char('?')) {
+                wild = true;
+                continue;
+            }
+            byte |= QString(digits[k]).toInt(nullptr, 16);
+            bits |= 0xF;
+        }
+        pattern += static_cast<char>(byte);
+        mask += static_cast<char>(bits);
+    }
+    if (!wild)
+        mask.clear();
 }
 
 // Hex digits as the program copies them, "0A 23": the blanks between whole
@@ -126,14 +173,25 @@ std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& i
         return kTooLong;
 
     core::SearchCriteria c;
-    if (hex) {
+    if (input.mode == core::Mode::Value) {
+        auto bytes = valueBytes(trimmed, input.value.type, input.value.bigEndian);
+        if (const QString* refused = std::get_if<QString>(&bytes))
+            return *refused;
+        c.SearchPattern = std::get<QByteArray>(bytes);
+        c.searchValueForm = valueFormName(input.value.type, input.value.bigEndian);
+        c.searchValueText = trimmed;
+    } else if (hex) {
+        if (hasLoneWildcard(trimmed))
+            return kLoneWildcard;
         const QString digits = withoutBlanksBetweenPairs(trimmed);
         if (digits.size() % 2 != 0)
             return kOddHex;
-        if (!std::all_of(digits.begin(), digits.end(), isHexDigit))
+        if (!std::all_of(digits.begin(), digits.end(), isHexDigitOrWildcard))
             return kBadHex;
+        if (!std::any_of(digits.begin(), digits.end(), isHexDigit))
+            return kOnlyWildcards;
         c.SearchHexText = digits.toUpper();
-        c.SearchPattern = QByteArray::fromHex(c.SearchHexText.toLatin1());
+        hexPattern(c.SearchHexText, c.SearchPattern, c.searchMask);
     } else {
         auto encoded = engine::encodeText(text, input.encoding, input.matchCase);
         if (const auto* refused = std::get_if<engine::Unencodable>(&encoded))
@@ -150,13 +208,21 @@ std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& i
     const search::DirectionRow& row = search::directionRow(input.direction);
     c.SearchDirection = row.direction;
     c.SearchOrigin = row.origin;
-    c.MatchCase = hex || input.matchCase;
+    c.MatchCase = input.mode != core::Mode::Text || input.matchCase;
     c.CountMode = input.count;
+    c.listMode = input.list;
     return c;
 }
 
 QString historyText(const CriteriaInput& input, const core::SearchCriteria& criteria) {
-    return criteria.SearchMode == core::Mode::Hex ? criteria.SearchHexText : input.text;
+    switch (criteria.SearchMode) {
+    case core::Mode::Hex:
+        return criteria.SearchHexText;
+    case core::Mode::Value:
+        return criteria.searchValueText;
+    default:
+        return input.text;
+    }
 }
 
 QString searchedText(const core::SearchCriteria& criteria) {

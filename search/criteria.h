@@ -1,6 +1,7 @@
 #pragma once
 #include "core/criteria.h"
 #include "core/page.h"
+#include "search/valuesearch.h"
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -42,9 +43,9 @@ inline constexpr std::array<DirectionRow, 4> kDirections = {{
 
 [[nodiscard]] const DirectionRow& directionRow(DirectionChoice choice);
 
-// The stored forms: "A" text and "H" hex; "TD", "BU", "CD", "CU"; "Y" and "N".
+// The stored forms: "A" text, "H" hex and "V" value; "TD", "BU", "CD", "CU"; "Y" and "N".
 [[nodiscard]] QString storedMode(core::Mode mode);
-// "A" is a text search; any other stored mode a hex search.
+// "A" is a text search, "V" a value search; any other stored mode a hex search.
 [[nodiscard]] core::Mode modeFromStored(const QString& code);
 [[nodiscard]] QString storedDirection(DirectionChoice choice);
 // Nothing for a code that is none of the four.
@@ -66,18 +67,23 @@ struct CriteriaInput {
     bool count = false;
     // The text's encoding; a hex search ignores it.
     engine::TextEncoding encoding = engine::TextEncoding::Windows1252;
+    // The type and byte order of a value search; the other modes ignore them.
+    ValueForm value{};
+    bool list = false; // List Occurrences
 };
 
 // Checks the input in the dialog's order (an empty text, more than 100
-// characters, or for a text search more than 100 bytes in its encoding, an
-// odd number of hex digits, a character that is no hex digit, a character
-// that the encoding cannot hold) and gives either the criteria or the
+// characters, or for a text search more than 100 bytes in its encoding, a
+// ? wildcard that is no part of a pair, an odd number of hex digits, a
+// character that is no hex digit or ?, wildcards only, a character that the
+// encoding cannot hold) and gives either the criteria or the
 // message of the first check that fails. SearchHexText is set for a hex search
 // only; the text to remember in the history is historyText(input, criteria).
 [[nodiscard]] std::variant<core::SearchCriteria, QString> checkCriteria(const CriteriaInput& input);
 
 // The text form of an accepted search, as the history records it: the text
-// as typed, or the hex digits trimmed and in upper case.
+// as typed, the hex digits trimmed and in upper case, ? wildcards kept, or a
+// value's number trimmed.
 [[nodiscard]] QString historyText(const CriteriaInput& input, const core::SearchCriteria& criteria);
 
 // What the progress window names as searched for in a text search: the text,

@@ -27,7 +27,7 @@ frmFind::frmFind(core::AppState& state, platform::Prompts& prompts, QWidget* par
       prompts_(prompts) {
     setObjectName(QStringLiteral("frmFind"));
     setWindowTitle(QStringLiteral("TARVO Search Criteria"));
-    setFixedSize(platform::twipsSize(6690, 3465));
+    setFixedSize(platform::twipsSize(6690, 4290));
     setSizeGripEnabled(false);
     setFont(platform::fixedsysFont());
     buildControls();
@@ -79,8 +79,10 @@ void frmFind::buildControls() {
 
     Frame1 = placed(new QGroupBox(QStringLiteral("Mode: "), this), "Frame1", 720, 960, 1815, 1095);
     optAscii =
-        placed(new QRadioButton(QStringLiteral("ASCII"), Frame1), "optAscii", 180, 360, 1155, 255);
-    optHex = placed(new QRadioButton(QStringLiteral("HEX"), Frame1), "optHex", 180, 660, 1155, 255);
+        placed(new QRadioButton(QStringLiteral("ASCII"), Frame1), "optAscii", 180, 300, 1155, 255);
+    optHex = placed(new QRadioButton(QStringLiteral("HEX"), Frame1), "optHex", 180, 560, 1155, 255);
+    optValue =
+        placed(new QRadioButton(QStringLiteral("&Value"), Frame1), "optValue", 180, 820, 1155, 255);
 
     Frame2 =
         placed(new QGroupBox(QStringLiteral("Direction: "), this), "Frame2", 3360, 900, 2775, 1755);
@@ -96,6 +98,9 @@ void frmFind::buildControls() {
         placed(new QCheckBox(QStringLiteral("Match Case"), this), "chkCase", 600, 2280, 1575, 255);
     chkCount = placed(new QCheckBox(QStringLiteral("Count Occurrences"), this), "chkCount", 600,
                       2580, 2412, 432);
+
+    chkList = placed(new QCheckBox(QStringLiteral("&List Occurrences"), this), "chkList", 600, 3870,
+                     2412, 300);
 
     cmdOK = placed(new QPushButton(QStringLiteral("&OK"), this), "cmdOK", 3360, 2760, 1215, 375);
     cmdOK->setDefault(true);
@@ -113,13 +118,31 @@ void frmFind::buildControls() {
     cbxEncoding->setAccessibleName(QStringLiteral("Text encoding"));
     lblEncoding->setBuddy(cbxEncoding);
 
-    const QList<QWidget*> order = {cmdExit,  cmdOK,    optAscii, optHex,    optTopDn, optBotUp,
-                                   optCurDn, optCurUp, chkCase,  cbxString, chkCount, cbxEncoding};
+    // A value's type and byte order fill a row of their own below; Alt+Y
+    // reaches the type.
+    lblValueType =
+        placed(new QLabel(QStringLiteral("T&ype:"), this), "lblValueType", 180, 3480, 1080, 300);
+    lblValueType->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cbxValueType = placed(new QComboBox(this), "cbxValueType", 1320, 3450, 1920, 348);
+    for (ValueType t : kValueTypes)
+        cbxValueType->addItem(valueTypeName(t));
+    cbxValueType->setCurrentIndex(static_cast<int>(ValueType::Int32));
+    cbxValueType->setAccessibleName(QStringLiteral("Value type"));
+    lblValueType->setBuddy(cbxValueType);
+    cbxByteOrder = placed(new QComboBox(this), "cbxByteOrder", 3360, 3450, 2775, 348);
+    cbxByteOrder->addItems({QStringLiteral("Little-endian"), QStringLiteral("Big-endian")});
+    cbxByteOrder->setAccessibleName(QStringLiteral("Byte order"));
+
+    const QList<QWidget*> order = {
+        cmdExit,  cmdOK,   optAscii,  optHex,   optValue, optTopDn,    optBotUp,     optCurDn,
+        optCurUp, chkCase, cbxString, chkCount, chkList,  cbxEncoding, cbxValueType, cbxByteOrder};
     platform::setTabChain(order);
 
     connect(optAscii, &QRadioButton::toggled, this, &frmFind::optAscii_Click);
     connect(optHex, &QRadioButton::toggled, this, &frmFind::optHex_Click);
+    connect(optValue, &QRadioButton::toggled, this, &frmFind::optValue_Click);
     connect(chkCount, &QCheckBox::toggled, this, &frmFind::chkCount_Click);
+    connect(chkList, &QCheckBox::toggled, this, &frmFind::chkList_Click);
     connect(cbxString, &QComboBox::activated, this, &frmFind::cbxString_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmFind::cmdOK_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmFind::cmdExit_Click);
@@ -137,7 +160,10 @@ void frmFind::Form_Load() {
         optTopDn->setChecked(true);
         chkCase->setChecked(false);
         chkCount->setChecked(false);
+        chkList->setChecked(false);
         cbxEncoding->setCurrentIndex(0);
+        cbxValueType->setCurrentIndex(static_cast<int>(ValueType::Int32));
+        cbxByteOrder->setCurrentIndex(0);
     }
     applyInterlocks();
     state_.searchState.CriteriaAccepted = false;
@@ -166,11 +192,15 @@ void frmFind::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmFind::applyInterlocks() {
-    chkCase->setEnabled(!optHex->isChecked());
-    // A hex search gives its bytes itself: the encoding is kept but greyed out.
-    lblEncoding->setEnabled(!optHex->isChecked());
-    cbxEncoding->setEnabled(!optHex->isChecked());
-    const bool directionsFree = !chkCount->isChecked();
+    const bool text = optAscii->isChecked();
+    chkCase->setEnabled(text);
+    // A hex or value search gives its bytes itself: the encoding is kept but
+    // greyed out, as are a value's type and order outside a value search.
+    lblEncoding->setEnabled(text);
+    cbxEncoding->setEnabled(text);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblValueType, cbxValueType, cbxByteOrder})
+        w->setEnabled(optValue->isChecked());
+    const bool directionsFree = !chkCount->isChecked() && !chkList->isChecked();
     for (auto* b : {optTopDn, optBotUp, optCurDn, optCurUp})
         b->setEnabled(directionsFree);
 }
@@ -181,7 +211,13 @@ void frmFind::optAscii_Click() {
 void frmFind::optHex_Click() {
     applyInterlocks();
 }
+void frmFind::optValue_Click() {
+    applyInterlocks();
+}
 void frmFind::chkCount_Click() {
+    applyInterlocks();
+}
+void frmFind::chkList_Click() {
     applyInterlocks();
 }
 
@@ -204,8 +240,8 @@ void frmFind::cmdOK_Click() {
         return refuse(*refusal);
     core::SearchCriteria& criteria = std::get<core::SearchCriteria>(checked);
 
-    // A hex search is recorded without Match Case, and searched with it.
-    if (criteria.SearchMode == core::Mode::Hex)
+    // A hex or value search is recorded without Match Case, and searched with it.
+    if (criteria.SearchMode != core::Mode::Text)
         chkCase->setChecked(false);
     else
         criteria.SearchHexText = state_.searchState.SearchHexText; // kept by text searches
@@ -248,9 +284,20 @@ engine::TextEncoding frmFind::chosenEncoding() const {
                  : engine::kTextEncodings[static_cast<std::size_t>(i)];
 }
 
+core::Mode frmFind::chosenMode() const {
+    if (optAscii->isChecked())
+        return core::Mode::Text;
+    return optValue->isChecked() ? core::Mode::Value : core::Mode::Hex;
+}
+
+ValueForm frmFind::chosenValue() const {
+    const int i = std::max(cbxValueType->currentIndex(), 0);
+    return {kValueTypes[static_cast<std::size_t>(i)], cbxByteOrder->currentIndex() == 1};
+}
+
 SearchOptions frmFind::currentOptions() const {
-    return {optAscii->isChecked() ? core::Mode::Text : core::Mode::Hex, chosenDirection(),
-            chkCase->isChecked(), chkCount->isChecked(), chosenEncoding()};
+    return {chosenMode(),     chosenDirection(), chkCase->isChecked(), chkCount->isChecked(),
+            chosenEncoding(), chosenValue(),     chkList->isChecked()};
 }
 
 CriteriaInput frmFind::currentInput() const {
@@ -261,7 +308,9 @@ CriteriaInput frmFind::currentInput() const {
             o.direction.value_or(search::DirectionChoice::TopDown),
             o.matchCase,
             o.count,
-            o.encoding};
+            o.encoding,
+            o.value,
+            o.list};
 }
 
 void frmFind::FillHistoryList() {
@@ -282,7 +331,10 @@ void frmFind::RestoreOptions(int slot) {
         return;
     const SearchOptions o =
         search::optionsOf(state_.searchHistory[static_cast<std::size_t>(slot - 1)]);
-    (o.mode == core::Mode::Text ? optAscii : optHex)->setChecked(true);
+    (o.mode == core::Mode::Text    ? optAscii
+     : o.mode == core::Mode::Value ? optValue
+                                   : optHex)
+        ->setChecked(true);
     // An unknown code keeps the direction shown; only with none shown (at the
     // load) does Top Down stand in, so &OK always has one.
     if (o.direction)
@@ -291,9 +343,15 @@ void frmFind::RestoreOptions(int slot) {
         optTopDn->setChecked(true);
     chkCase->setChecked(o.matchCase);
     chkCount->setChecked(o.count);
+    chkList->setChecked(o.list);
     const auto at =
         std::find(engine::kTextEncodings.begin(), engine::kTextEncodings.end(), o.encoding);
     cbxEncoding->setCurrentIndex(static_cast<int>(at - engine::kTextEncodings.begin()));
+    // Only a value's entry holds a type and order; another keeps those shown.
+    if (o.mode == core::Mode::Value) {
+        cbxValueType->setCurrentIndex(static_cast<int>(o.value.type));
+        cbxByteOrder->setCurrentIndex(o.value.bigEndian ? 1 : 0);
+    }
 }
 
 void frmFind::StoreOptions(int slot) {

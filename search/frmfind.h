@@ -37,6 +37,7 @@ class frmFind : public QDialog {
     QGroupBox* Frame1;
     QRadioButton* optAscii;
     QRadioButton* optHex;
+    QRadioButton* optValue; // a number of a type, in a byte order
     QGroupBox* Frame2;
     QRadioButton* optTopDn;
     QRadioButton* optBotUp;
@@ -44,18 +45,25 @@ class frmFind : public QDialog {
     QRadioButton* optCurUp;
     QCheckBox* chkCase;
     QCheckBox* chkCount;
+    QCheckBox* chkList; // every occurrence in a window of its own
     QPushButton* cmdOK;
     QPushButton* cmdExit;
     // The encoding of a text search, below the check boxes.
     QLabel* lblEncoding;
     QComboBox* cbxEncoding;
+    // The type and byte order of a value search, below the encoding.
+    QLabel* lblValueType;
+    QComboBox* cbxValueType;
+    QComboBox* cbxByteOrder;
 
     // Handlers.
     void Form_Load();
     void Form_Activate();
     void optAscii_Click();
     void optHex_Click();
+    void optValue_Click();
     void chkCount_Click();
+    void chkList_Click();
     void cbxString_Click(int listIndex);
     void cmdOK_Click();
     void cmdExit_Click();
@@ -84,6 +92,8 @@ class frmFind : public QDialog {
     [[nodiscard]] SearchOptions currentOptions() const;
     [[nodiscard]] CriteriaInput currentInput() const;
     [[nodiscard]] engine::TextEncoding chosenEncoding() const;
+    [[nodiscard]] core::Mode chosenMode() const;
+    [[nodiscard]] ValueForm chosenValue() const;
 
     core::AppState& state_;
     platform::Prompts& prompts_;

@@ -12,14 +12,21 @@ void storeOptions(core::SearchHistory& history, int slot, const SearchOptions& o
     if (options.direction)
         entry.Direction = search::storedDirection(*options.direction);
     entry.CaseFlag = search::storedFlag(options.matchCase);
-    entry.CountFlag = search::storedFlag(options.count);
+    entry.CountFlag = options.list ? QStringLiteral("L") : search::storedFlag(options.count);
     entry.encoding = search::storedEncoding(options.encoding);
+    entry.valueForm = options.mode == core::Mode::Value
+                          ? valueFormName(options.value.type, options.value.bigEndian)
+                          : QString();
 }
 
 SearchOptions optionsOf(const core::HistoryEntry& entry) {
-    return {search::modeFromStored(entry.Mode), search::directionFromStored(entry.Direction),
-            search::flagFromStored(entry.CaseFlag), search::flagFromStored(entry.CountFlag),
-            search::encodingFromStored(entry.encoding)};
+    return {search::modeFromStored(entry.Mode),
+            search::directionFromStored(entry.Direction),
+            search::flagFromStored(entry.CaseFlag),
+            search::flagFromStored(entry.CountFlag),
+            search::encodingFromStored(entry.encoding),
+            valueFormFromName(entry.valueForm).value_or(ValueForm{}),
+            entry.CountFlag == QLatin1String("L")};
 }
 
 void recordSearch(core::SearchHistory& history, const QString& text, const SearchOptions& options) {

@@ -15,6 +15,8 @@ struct SearchOptions {
     bool matchCase = false;
     bool count = false;
     engine::TextEncoding encoding = engine::TextEncoding::Windows1252;
+    ValueForm value{}; // kept by a value search's entry only
+    bool list = false; // List Occurrences, stored as the count flag "L"
 };
 
 // Copies the options into slot n (1 to 10) in their stored codes, not the

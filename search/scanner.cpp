@@ -28,8 +28,12 @@ ScanResult ScanFile(const core::SearchCriteria& criteria, core::SearchRun& run,
     request.matchCase = criteria.MatchCase;
     request.alternative = criteria.searchAlternative;
     request.unitStarts = criteria.searchUnitStarts;
+    request.mask = criteria.searchMask;
     request.up = criteria.SearchDirection == core::Direction::Up;
-    request.count = criteria.CountMode;
+    // A listing run counts, and hands each occurrence on.
+    request.count = criteria.CountMode || criteria.listMode;
+    if (criteria.listMode)
+        request.onHits = hooks.hits ? hooks.hits : [](std::vector<engine::ByteNumber>&&) {};
     request.alignment = alignmentOf(criteria);
     request.blockStart = run.BlockStart;
     request.hitPosition = run.HitPosition;
@@ -52,7 +56,7 @@ QString endOfDataMessage(const core::SearchCriteria& criteria, const core::Searc
     QString text = criteria.SearchDirection == core::Direction::Up
                        ? QStringLiteral("Top of data reached.")
                        : QStringLiteral("Bottom of data reached.");
-    if (criteria.CountMode)
+    if (criteria.CountMode || criteria.listMode)
         text += QStringLiteral(" Count = ") + QString::number(run.OccurrenceCount);
     return text;
 }

@@ -33,6 +33,9 @@ struct ScanHooks {
     std::function<void(int percent)> showPercent;
     // Ends the run when set; null: only a CancelRequested set before the run counts.
     const std::atomic<bool>* cancel = nullptr;
+    // A listing run's occurrences, in the run's order; called on the scanning
+    // threads, one call at a time.
+    std::function<void(std::vector<engine::ByteNumber>&&)> hits;
     int workers = 0;                     // 0: one per hardware thread
     engine::ByteNumber stripeBlocks = 0; // 0: the default
 };

@@ -23,6 +23,9 @@ void ScannerJob::start() {
         ScanHooks hooks = hooks_;
         hooks.cancel = &cancel_;
         hooks.showPercent = [this](int value) { emit percent(value); };
+        hooks.hits = [this](std::vector<engine::ByteNumber>&& found) {
+            emit hits(QList<qint64>(found.begin(), found.end()));
+        };
         Outcome o;
         o.run = run_;
         o.result = ScanFile(criteria_, o.run, source_, size_, hooks);

@@ -40,6 +40,8 @@ class ScannerJob : public QObject {
 
   signals:
     void percent(int value);
+    // A listing run's occurrences, in the run's order.
+    void hits(QList<qint64> byteNumbers);
     void finished(ScannerJob::Outcome outcome);
 
   private:

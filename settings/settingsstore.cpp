@@ -196,8 +196,11 @@ core::SearchHistory historyFromValues(const std::array<QString, 10>& values,
             [&](const core::HistoryEntry& e) { return e.SearchText == entry->SearchText; });
         if (known)
             continue;
-        // Windows-1252 is held as no encoding, whether named or missing.
-        if (encodings[i] != engine::encodingName(engine::TextEncoding::Windows1252))
+        // A value's entry keeps its type and byte order where a text's keeps
+        // its encoding. Windows-1252 is held as no encoding, whether named or missing.
+        if (entry->Mode == QLatin1String("V"))
+            entry->valueForm = encodings[i];
+        else if (encodings[i] != engine::encodingName(engine::TextEncoding::Windows1252))
             entry->encoding = encodings[i];
         history[filled++] = *entry;
     }
@@ -508,8 +511,10 @@ bool SaveSettings(const core::AppState& state, QString* error) {
         changes.emplace_back(historyKey(slot), formatHistoryValue(entry));
         changes.emplace_back(
             encodingKey(slot),
-            engine::encodingName(engine::encodingFromName(entry.encoding)
-                                     .value_or(engine::TextEncoding::Windows1252)));
+            entry.Mode == QLatin1String("V")
+                ? entry.valueForm
+                : engine::encodingName(engine::encodingFromName(entry.encoding)
+                                           .value_or(engine::TextEncoding::Windows1252)));
     }
     if (!writeStore(*fileName, changes)) {
         if (error)

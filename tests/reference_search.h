@@ -43,6 +43,24 @@ inline bool occursAt(const unsigned char* text, std::int64_t n, std::int64_t p,
     return true;
 }
 
+// Whether pattern byte j matches text byte t under mask[j] (an empty mask:
+// every bit), the pattern's masked-out bits being 0.
+inline bool maskedEqual(unsigned char t, const unsigned char* pat, const unsigned char* mask,
+                        std::int64_t j) {
+    return mask ? (t & mask[j]) == pat[j] : t == pat[j];
+}
+
+// occursAt for a pattern with wildcard bits: each byte j compared under mask[j].
+inline bool occursMaskedAt(const unsigned char* text, std::int64_t n, std::int64_t p,
+                           const unsigned char* pat, const unsigned char* mask, std::int64_t m) {
+    if (m == 0 || p < 1 || p + m - 1 > n)
+        return false;
+    for (std::int64_t j = 0; j < m; ++j)
+        if (!maskedEqual(text[p - 1 + j], pat, mask, j))
+            return false;
+    return true;
+}
+
 using Bytes = std::vector<unsigned char>;
 
 inline engine::ByteSpan span(const Bytes& b) {

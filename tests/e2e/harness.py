@@ -466,9 +466,10 @@ class Main:
         self.t.type(entry)
         self.t.key(key)
 
-    def search(self, text, direction, count=None):
-        """FIND with text typed over the last one, the direction's button
-        clicked and, unless count is None, Count Occurrences set to it."""
+    def search(self, text, direction, count=None, mode=None, tick=None):
+        """FIND with text typed over the last one, the mode's button (unless
+        None) and the direction's button clicked, unless count is None Count
+        Occurrences set to it, and the check box named tick clicked."""
         t = self.t
         self.focus()
         t.key("alt+n")
@@ -476,7 +477,11 @@ class Main:
         t.focus(CRITERIA)
         t.key("ctrl+a")
         t.type(text)
+        if mode is not None:
+            t.click_on(t.get(criteria, mode, role="radio button", name=mode))
         t.click_on(t.get(criteria, direction, role="radio button", name=direction))
+        if tick is not None:
+            t.click_on(t.get(criteria, tick, role="check box", name=tick))
         if count is not None:
             box = t.get(criteria, "Count Occurrences", role="check box", name="Count Occurrences")
             if box.getState().contains(t.pyatspi.STATE_CHECKED) != count:

@@ -1,5 +1,6 @@
 // The four byte-string searches and the prepared search against the plain
 // reference, on every vector path.
+#include "engine/masked_search.h"
 #include "engine/string_search.h"
 
 #include "tests/reference_search.h"
@@ -248,6 +249,78 @@ TEST_P(StringSearchPath, AlternativeUnitsInLongText) {
               0);
     // Without units every byte stands alone, and the mix is found too.
     EXPECT_EQ(engine::PatternSearch(view(pat), false, view(alt)).count(1, view(text)), 2);
+}
+
+// Patterns with wildcard bytes and nibbles against a byte-by-byte comparison
+// at every start, forward, backward and counting: wildcards leading,
+// trailing and inside, nibbles only, and a longest fixed run that occurs far
+// more often than the whole pattern.
+TEST_P(StringSearchPath, WildcardsAgreeWithReference) {
+    FORCE_PATH_OR_SKIP(GetParam());
+    std::mt19937 rng(30);
+    const struct {
+        Bytes pattern;
+        Bytes mask;
+    } shapes[] = {
+        {{0x00, 'a', 'b'}, {0x00, 0xFF, 0xFF}},
+        {{'a', 'b', 0x00, 0x00}, {0xFF, 0xFF, 0x00, 0x00}},
+        {{'a', 0x00, 0x00, 'b', 'a'}, {0xFF, 0x00, 0x00, 0xFF, 0xFF}},
+        {{0x60, 0x02, 'b'}, {0xF0, 0x0F, 0xFF}},
+        {{0x60, 0x00, 0x02}, {0xF0, 0x00, 0x0F}}, // no whole byte fixed
+        {{'a', 'a', 0x00, 0x00, 0x00, 'b'}, {0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF}},
+    };
+    const Bytes alphabet{'a', 'b', 'A', 0x62, 0x12, 0x00};
+    for (int round = 0; round < 400; ++round) {
+        const auto& shape = shapes[static_cast<std::size_t>(round) % std::size(shapes)];
+        const engine::MaskedSearch search(view(shape.pattern), view(shape.mask), true);
+        // Mostly 'a's: the fixed run "aa" occurs at nearly every start.
+        const std::size_t n = rng() % (round % 4 == 0 ? 400 : 90);
+        Bytes text(n);
+        for (auto& c : text)
+            c = round % 6 == 5 && rng() % 4 ? 'a' : alphabet[rng() % alphabet.size()];
+        const auto size = static_cast<std::int64_t>(n);
+        const auto m = static_cast<std::int64_t>(shape.pattern.size());
+        const auto at = [&](std::int64_t p, std::int64_t within) {
+            return reference::occursMaskedAt(text.data(), within, p, shape.pattern.data(),
+                                             shape.mask.data(), m);
+        };
+        std::int64_t expectedCount = 0;
+        for (auto start = static_cast<std::int32_t>(n) + 2; start >= -1; --start) {
+            std::int32_t first = 0, last = 0;
+            for (std::int64_t p = std::max(start, 1); p <= size && first == 0; ++p)
+                first = at(p, size) ? static_cast<std::int32_t>(p) : 0;
+            for (std::int64_t p = std::min<std::int64_t>(start, size); p >= 1 && last == 0; --p)
+                last =
+                    at(p, std::min<std::int64_t>(start, size)) ? static_cast<std::int32_t>(p) : 0;
+            if (start >= 1 && at(start, size))
+                ++expectedCount;
+            SCOPED_TRACE(testing::Message() << "round " << round << " start " << start);
+            ASSERT_EQ(search.forward(start, view(text)), first);
+            ASSERT_EQ(search.backward(start, view(text)), last);
+            ASSERT_EQ(search.count(start, view(text)), expectedCount);
+        }
+    }
+}
+
+// The run looked for is the first longest stretch of whole fixed bytes.
+TEST(MaskedSearch, LooksForTheLongestFixedRun) {
+    const struct {
+        Bytes mask;
+        std::size_t offset, length;
+    } cases[] = {
+        {{0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF}, 0, 2},
+        {{0x00, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF}, 3, 3},
+        {{0xF0, 0x0F}, 0, 0},
+        {{}, 0, 2},
+    };
+    const Bytes pattern{1, 2, 0, 4, 5, 6, 7, 8};
+    for (const auto& c : cases) {
+        const Bytes pat(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(
+                                                               c.mask.empty() ? 2 : c.mask.size()));
+        const engine::MaskedSearch search(view(pat), view(c.mask), true);
+        EXPECT_EQ(search.runOffset(), c.offset);
+        EXPECT_EQ(search.runLength(), c.length);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, StringSearchPath, reference::kAllPaths, reference::pathParamName);

@@ -226,14 +226,14 @@ TEST(ResultOrder, AnyOrderGivesTheSequentialOutcome) {
         PieceResult::Kind end;
         ByteNumber frontier;
     };
-    const PieceResult done{PieceResult::Done, 50, 0, 0, {}};
-    const PieceResult match5{PieceResult::Match, 0, 5 * 640 + 9, 5, {}};
-    const PieceResult failed5{PieceResult::Failed, 0, 0, 5, QStringLiteral("gone")};
-    const PieceResult match7{PieceResult::Match, 0, 7 * 640 + 1, 7, {}};
+    const PieceResult done{PieceResult::Done, 50, 0, 0, {}, {}};
+    const PieceResult match5{PieceResult::Match, 0, 5 * 640 + 9, 5, {}, {}};
+    const PieceResult failed5{PieceResult::Failed, 0, 0, 5, QStringLiteral("gone"), {}};
+    const PieceResult match7{PieceResult::Match, 0, 7 * 640 + 1, 7, {}, {}};
     const Case cases[] = {
         {"a match before a failure",
          match5,
-         {PieceResult::Failed, 0, 0, 7, "x"},
+         {PieceResult::Failed, 0, 0, 7, "x", {}},
          PieceResult::Match,
          5},
         {"a failure before a match", failed5, match7, PieceResult::Failed, 5},
@@ -243,12 +243,12 @@ TEST(ResultOrder, AnyOrderGivesTheSequentialOutcome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<engine::Piece, PieceResult>> pieces = {
-            {{0, 1, false}, {PieceResult::Done, 1, 0, 0, {}}},
-            {{1, 5, true}, {PieceResult::Done, 20, 0, 0, {}}},
+            {{0, 1, false}, {PieceResult::Done, 1, 0, 0, {}, {}}},
+            {{1, 5, true}, {PieceResult::Done, 20, 0, 0, {}, {}}},
             {{5, 6, false}, c.at5},
-            {{6, 7, false}, {PieceResult::Done, 300, 0, 0, {}}},
+            {{6, 7, false}, {PieceResult::Done, 300, 0, 0, {}, {}}},
             {{7, 8, false}, c.at7},
-            {{8, 10, true}, {PieceResult::Done, 4000, 0, 0, {}}},
+            {{8, 10, true}, {PieceResult::Done, 4000, 0, 0, {}, {}}},
         };
         const auto finishAll = [&](std::vector<int>& shown) {
             engine::ResultOrder order(g, 0);
@@ -293,9 +293,9 @@ TEST(ResultOrder, AnAbandonedPieceHoldsTheFrontier) {
     using engine::PieceResult;
     const engine::ScanGeometry g(request(true, 40 * 160, 39 * 160 + 1, 1, 1, 4));
     engine::ResultOrder order(g, 0);
-    EXPECT_EQ(order.finish({0, 1, false}, {PieceResult::Done, 3, 0, 0, {}}), std::nullopt);
-    EXPECT_EQ(order.finish({1, 2, false}, {PieceResult::Abandoned, 0, 0, 1, {}}), std::nullopt);
-    EXPECT_EQ(order.finish({2, 3, false}, {PieceResult::Done, 5, 0, 0, {}}), std::nullopt);
+    EXPECT_EQ(order.finish({0, 1, false}, {PieceResult::Done, 3, 0, 0, {}, {}}), std::nullopt);
+    EXPECT_EQ(order.finish({1, 2, false}, {PieceResult::Abandoned, 0, 0, 1, {}, {}}), std::nullopt);
+    EXPECT_EQ(order.finish({2, 3, false}, {PieceResult::Done, 5, 0, 0, {}, {}}), std::nullopt);
     EXPECT_EQ(order.frontier(), 1);
     EXPECT_EQ(order.passedCount(), 3);
     // The percentages of blocks 0..3, upward from 6241: 100 - 97, 100 - 95, ...
@@ -347,7 +347,7 @@ TEST(StripeScanner, EachStripeAloneAgreesWithTheRule) {
                                 continue;
                             }
                             return engine::PieceResult{
-                                engine::PieceResult::Match, 0, p, g.stripeOf(p), {}};
+                                engine::PieceResult::Match, 0, p, g.stripeOf(p), {}, {}};
                         }
                         return want;
                     };

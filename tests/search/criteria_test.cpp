@@ -120,6 +120,60 @@ TEST(Criteria, RefusedInputGivesTheFirstFailingCheck) {
     }
 }
 
+// Wildcards in a hex search: ?? any byte, ? one digit of a pair. The pattern
+// keeps 0 bits where the mask has them; the history keeps the ?s.
+TEST(Criteria, HexWildcards) {
+    const struct {
+        const char* typed;
+        const char* pattern; // hex
+        const char* mask;    // hex; empty: no wildcard
+        const char* recorded;
+    } cases[] = {
+        {"4D 5A ?? ?? ?? ?? 50 45", "4d5a000000005045", "ffff00000000ffff", "4D5A????????5045"},
+        {"??41", "0041", "00ff", "??41"},
+        {"41 ??", "4100", "ff00", "41??"},
+        {"4? ?a", "400a", "f00f", "4??A"},
+        {" 3f?? ", "3f00", "ff00", "3F??"},
+        {"0d0a", "0d0a", "", "0D0A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const search::CriteriaInput input{QString::fromLatin1(c.typed), Mode::Hex,
+                                          search::DirectionChoice::TopDown, false, false};
+        const auto checked = search::checkCriteria(input);
+        ASSERT_TRUE(std::holds_alternative<core::SearchCriteria>(checked));
+        const auto& got = std::get<core::SearchCriteria>(checked);
+        EXPECT_EQ(got.SearchPattern.toHex(), QByteArray(c.pattern));
+        EXPECT_EQ(got.searchMask.toHex(), QByteArray(c.mask));
+        EXPECT_EQ(search::historyText(input, got), QString::fromLatin1(c.recorded));
+    }
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"??", "HEX search must have at least one digit that is not a ? wildcard."},
+        {"?? ??", "HEX search must have at least one digit that is not a ? wildcard."},
+        {"41 ? 42", "A ? must stand for one digit of a pair (4? or ?A), or ?? for a whole byte."},
+        {"?", "A ? must stand for one digit of a pair (4? or ?A), or ?? for a whole byte."},
+        {"41?", "Must enter even # of characters for HEX search."},
+        {"4 ?A", "Invalid hex string."},
+        {"4*", "Invalid hex string."},
+    };
+    for (const auto& c : refused) {
+        const auto checked =
+            search::checkCriteria({QString::fromLatin1(c.typed), Mode::Hex,
+                                   search::DirectionChoice::TopDown, false, false});
+        ASSERT_TRUE(std::holds_alternative<QString>(checked)) << c.typed;
+        EXPECT_EQ(std::get<QString>(checked).toStdString(), std::string(c.message)) << c.typed;
+    }
+    // A text search takes ? as the character.
+    const auto text = search::checkCriteria(
+        {QStringLiteral("a?"), Mode::Text, search::DirectionChoice::TopDown, true, false});
+    ASSERT_TRUE(std::holds_alternative<core::SearchCriteria>(text));
+    EXPECT_EQ(std::get<core::SearchCriteria>(text).SearchPattern, QByteArray("a?"));
+    EXPECT_TRUE(std::get<core::SearchCriteria>(text).searchMask.isEmpty());
+}
+
 TEST(Criteria, FirstBlockOfEachOrigin) {
     EXPECT_EQ(search::firstBlockStart(Origin::Top, 5000, 481), 1);
     EXPECT_EQ(search::firstBlockStart(Origin::Current, 5000, 481), 481);

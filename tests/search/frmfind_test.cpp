@@ -125,7 +125,7 @@ class FrmFindTest : public QObject {
     void windowAndControls() {
         search::frmFind& d = open();
         QCOMPARE(d.windowTitle(), QStringLiteral("TARVO Search Criteria"));
-        QCOMPARE(d.size(), platform::twipsSize(6690, 3465));
+        QCOMPARE(d.size(), platform::twipsSize(6690, 4290));
         QCOMPARE(d.minimumSize(), d.maximumSize());
         const Qt::WindowFlags f = d.windowFlags();
         QVERIFY(f & Qt::CustomizeWindowHint);
@@ -142,8 +142,9 @@ class FrmFindTest : public QObject {
             {d.Label1, &d, "Search String =>", {180, 300, 2040, 228}},
             {d.cbxString, &d, {}, {2340, 240, 4152, 348}},
             {d.Frame1, &d, "Mode: ", {720, 960, 1815, 1095}},
-            {d.optAscii, d.Frame1, "ASCII", {180, 360, 1155, 255}},
-            {d.optHex, d.Frame1, "HEX", {180, 660, 1155, 255}},
+            {d.optAscii, d.Frame1, "ASCII", {180, 300, 1155, 255}},
+            {d.optHex, d.Frame1, "HEX", {180, 560, 1155, 255}},
+            {d.optValue, d.Frame1, "&Value", {180, 820, 1155, 255}},
             {d.Frame2, &d, "Direction: ", {3360, 900, 2775, 1755}},
             {d.optTopDn, d.Frame2, "Top Down", {240, 360, 2295, 255}},
             {d.optBotUp, d.Frame2, "Bottom Up", {240, 660, 2295, 255}},
@@ -153,6 +154,10 @@ class FrmFindTest : public QObject {
             {d.chkCount, &d, "Count Occurrences", {600, 2580, 2412, 432}},
             {d.cmdOK, &d, "&OK", {3360, 2760, 1215, 375}},
             {d.cmdExit, &d, "&CANCEL", {4920, 2760, 1215, 375}},
+            {d.lblValueType, &d, "T&ype:", {180, 3480, 1080, 300}},
+            {d.cbxValueType, &d, {}, {1320, 3450, 1920, 348}},
+            {d.cbxByteOrder, &d, {}, {3360, 3450, 2775, 348}},
+            {d.chkList, &d, "&List Occurrences", {600, 3870, 2412, 300}},
         };
         const QFont fixedsys = platform::fixedsysFont();
         for (const auto& p : places) {
@@ -187,9 +192,10 @@ class FrmFindTest : public QObject {
         QVERIFY(!d.cmdExit->isDefault());
 
         // Tab order from &CANCEL on.
-        const QList<QWidget*> order = {d.cmdExit,  d.cmdOK,     d.optAscii, d.optHex,
-                                       d.optTopDn, d.optBotUp,  d.optCurDn, d.optCurUp,
-                                       d.chkCase,  d.cbxString, d.chkCount};
+        const QList<QWidget*> order = {d.cmdExit,  d.cmdOK,       d.optAscii,     d.optHex,
+                                       d.optValue, d.optTopDn,    d.optBotUp,     d.optCurDn,
+                                       d.optCurUp, d.chkCase,     d.cbxString,    d.chkCount,
+                                       d.chkList,  d.cbxEncoding, d.cbxValueType, d.cbxByteOrder};
         QList<QWidget*> chain;
         for (QWidget* w = d.cmdExit; chain.size() < order.size(); w = w->nextInFocusChain()) {
             QWidget* control = w == d.cbxString->lineEdit() ? d.cbxString : w;
@@ -682,10 +688,13 @@ class FrmFindTest : public QObject {
                 QVERIFY2(!caption.contains(QLatin1String("&E"), Qt::CaseInsensitive),
                          qPrintable(caption));
         }
-        // Tab from Count Occurrences reaches it, and from it the chain
-        // wraps round to &CANCEL.
+        // Tab from Count Occurrences reaches it past List Occurrences, and
+        // from it the chain wraps round to &CANCEL (the value's type and
+        // order are greyed out in a text search).
         d.chkCount->setFocus();
         QTest::keyClick(d.chkCount, Qt::Key_Tab);
+        QVERIFY(d.chkList->hasFocus());
+        QTest::keyClick(d.chkList, Qt::Key_Tab);
         QVERIFY(d.cbxEncoding->hasFocus());
         QTest::keyClick(d.cbxEncoding, Qt::Key_Tab);
         QVERIFY(d.cmdExit->hasFocus());
@@ -740,6 +749,68 @@ class FrmFindTest : public QObject {
         QCOMPARE(prompts->shown.size(), std::size_t{1});
         QVERIFY(prompts->shown[0].text.contains(QLatin1String("(U+03A9)")));
         QVERIFY(d2.isVisible());
+    }
+
+    // A value search by keys: Alt+V chooses it, Alt+Y its type, the order
+    // below; a number out of range is refused naming the type. The entry
+    // brings back type, order and List Occurrences when picked again, and
+    // every accelerator of the dialog is its own.
+    void valueSearchAndList() {
+        search::frmFind& d = open();
+        QVERIFY(!d.cbxValueType->isEnabled() && !d.cbxByteOrder->isEnabled());
+        d.cbxString->setFocus();
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(d.optValue->isChecked());
+        QVERIFY(d.cbxValueType->isEnabled() && d.cbxByteOrder->isEnabled());
+        QVERIFY(!d.chkCase->isEnabled() && !d.cbxEncoding->isEnabled());
+        QCOMPARE(d.cbxValueType->currentText(), QStringLiteral("Int32"));
+        QCOMPARE(d.cbxByteOrder->currentText(), QStringLiteral("Little-endian"));
+        QTest::keyClick(d.optValue, Qt::Key_Y, Qt::AltModifier);
+        QTRY_VERIFY(d.cbxValueType->hasFocus());
+        QTest::keyClick(d.cbxValueType, Qt::Key_Up); // UInt16
+        QTest::keyClick(d.cbxValueType, Qt::Key_Tab);
+        QVERIFY(d.cbxByteOrder->hasFocus());
+        QTest::keyClick(d.cbxByteOrder, Qt::Key_Down); // Big-endian
+        QTest::keyClick(d.cbxByteOrder, Qt::Key_L, Qt::AltModifier);
+        QTRY_VERIFY(d.chkList->isChecked());
+        QVERIFY(!d.optTopDn->isEnabled());
+        d.cbxString->setFocus();
+        type(QStringLiteral("65536"));
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Return);
+        QCOMPARE(prompts->shown.size(), std::size_t{1});
+        QCOMPARE(
+            prompts->shown[0].text,
+            QStringLiteral("UInt16 takes a whole number from 0 to 65535 (or 0x and hex digits)."));
+        type(QStringLiteral("0x1234"));
+        QTest::keyClick(d.cbxString->lineEdit(), Qt::Key_Return);
+        QCOMPARE(state->searchState.CriteriaAccepted, true);
+        QCOMPARE(state->searchState.SearchPattern, QByteArray::fromHex("1234"));
+        QVERIFY(state->searchState.listMode);
+        QCOMPARE(state->searchHistory[0].Mode, QStringLiteral("V"));
+        QCOMPARE(state->searchHistory[0].CountFlag, QStringLiteral("L"));
+        QCOMPARE(state->searchHistory[0].valueForm, QStringLiteral("UInt16 BE"));
+
+        state->searchHistory[1] = entry("H", "TD", "N", "N", QStringLiteral("4D5A??"));
+        search::frmFind& d2 = open();
+        QVERIFY(d2.optValue->isChecked() && d2.chkList->isChecked());
+        QCOMPARE(d2.cbxValueType->currentText(), QStringLiteral("UInt16"));
+        QCOMPARE(d2.cbxByteOrder->currentText(), QStringLiteral("Big-endian"));
+        pick(1);
+        QVERIFY(d2.optHex->isChecked() && !d2.chkList->isChecked());
+        QVERIFY(!d2.cbxValueType->isEnabled());
+
+        QStringList keys;
+        for (QWidget* w : d2.findChildren<QWidget*>()) {
+            QString caption;
+            if (auto* l = qobject_cast<QLabel*>(w))
+                caption = l->text();
+            else if (auto* b = qobject_cast<QAbstractButton*>(w))
+                caption = b->text();
+            const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < caption.size())
+                keys << caption.mid(amp + 1, 1).toUpper();
+        }
+        QCOMPARE(keys.size(), QSet<QString>(keys.begin(), keys.end()).size());
     }
 
     void acceptedSearchesReorderTheHistory() {

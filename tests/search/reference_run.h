@@ -19,6 +19,7 @@ struct RunOutcome {
     enum End { Found, EndOfData, Cancelled } end;
     core::SearchState state;
     std::vector<int> shown;
+    std::vector<std::int64_t> listed; // a count's occurrences, in the run's order
 };
 
 // A whole run of the block scanner by its rules. The file's blocks begin at
@@ -27,7 +28,8 @@ struct RunOutcome {
 //  - a new search: BlockStart downward, upward the last byte of its block or
 //    of the file, whichever comes first.
 // An occurrence counts where it lies wholly within the file and within the
-// 260 bytes from the start of the block it begins in; a text in UTF-16 counts
+// 260 bytes from the start of the block it begins in (with a mask, each
+// pattern byte compared only in its bits); a text in UTF-16 counts
 // only where it begins at an odd byte number (1, 3, 5, ...). Downward the run stops
 // at the first one that begins at S or later, upward at the last one that
 // begins at S or earlier; counting counts all of them. Every block from S's
@@ -46,8 +48,12 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
     const bool utf16 =
         s.SearchMode == core::Mode::Text && (s.searchEncoding == engine::TextEncoding::Utf16LE ||
                                              s.searchEncoding == engine::TextEncoding::Utf16BE);
+    const auto* mask = s.searchMask.isEmpty()
+                           ? nullptr
+                           : reinterpret_cast<const unsigned char*>(s.searchMask.constData());
     const auto counts = [&](std::int64_t p) {
-        return occursAt(text, size, p, pat, m, !s.MatchCase) &&
+        return (mask ? occursMaskedAt(text, size, p, pat, mask, m)
+                     : occursAt(text, size, p, pat, m, !s.MatchCase)) &&
                p + m - 1 <= blockOf(p) + kWindow - 1 && (!utf16 || p % 2 == 1);
     };
     const auto percent = [&](std::int64_t block) {
@@ -80,15 +86,21 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
     // The bar shows a block's percentage as the block comes up, when it
     // differs from the one shown last, and 100 at the end of the data.
     std::vector<int> shown;
+    std::vector<std::int64_t> listed;
     s.MatchFound = false;
     for (std::int64_t b = firstBlock; b != stopBlock; b += step) {
         if (const std::int16_t pc = percent(b); pc != s.LastPercent)
             shown.push_back(s.LastPercent = pc);
         const std::int64_t lo = std::max(b, up ? 1 : at);
         const std::int64_t hi = std::min({b + kBlock - 1, up ? at : size, size});
-        if (s.CountMode) {
-            for (std::int64_t p = lo; p <= hi; ++p)
-                s.OccurrenceCount += counts(p) ? 1 : 0;
+        if (s.CountMode || s.listMode) {
+            for (std::int64_t i = 0; i <= hi - lo; ++i) {
+                const std::int64_t p = up ? hi - i : lo + i;
+                if (counts(p)) {
+                    ++s.OccurrenceCount;
+                    listed.push_back(p);
+                }
+            }
             continue;
         }
         for (std::int64_t i = 0; i <= hi - lo; ++i) {
@@ -97,7 +109,7 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
                 s.MatchFound = true;
                 s.HitPosition = p;
                 s.BlockStart = b;
-                return {RunOutcome::Found, s, shown};
+                return {RunOutcome::Found, s, shown, {}};
             }
         }
     }
@@ -105,9 +117,9 @@ inline RunOutcome run(core::SearchState s, const QByteArray& file, std::int64_t 
         s.HitPosition = up ? 1 : kBlock;
     s.BlockStart = stopBlock;
     if (cancels)
-        return {RunOutcome::Cancelled, s, shown};
+        return {RunOutcome::Cancelled, s, shown, listed};
     shown.push_back(100);
-    return {RunOutcome::EndOfData, s, shown};
+    return {RunOutcome::EndOfData, s, shown, listed};
 }
 
 } // namespace reference

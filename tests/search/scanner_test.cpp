@@ -52,6 +52,7 @@ const ScanSetup kOneWorker{"OneWorker", 1, 0, ScanSetup::File};
 struct Recorded {
     search::ScanResult result;
     std::vector<int> shown;
+    std::vector<std::int64_t> listed; // a listing run's occurrences
 };
 
 // The ranges of zeros of at least 3 bytes, as holes of an in-memory source.
@@ -96,6 +97,9 @@ Recorded scan(core::SearchState& s, const QString& path, engine::ByteNumber size
         if (onShow)
             onShow(p);
     };
+    hooks.hits = [&](std::vector<engine::ByteNumber>&& hits) {
+        r.listed.insert(r.listed.end(), hits.begin(), hits.end());
+    };
     hooks.workers = setup.workers;
     hooks.stripeBlocks = setup.stripeBlocks;
     hooks.cancel = cancel;
@@ -137,37 +141,51 @@ void expectSame(const Outcome& want, const Recorded& got, const core::SearchStat
     EXPECT_EQ(s.OccurrenceCount, want.state.OccurrenceCount);
     EXPECT_EQ(s.LastPercent, want.state.LastPercent);
     EXPECT_EQ(got.shown, want.shown);
+    if (s.listMode)
+        EXPECT_EQ(got.listed, want.listed);
+    else
+        EXPECT_TRUE(got.listed.empty());
 }
 
 // Every origin, both directions, with and without case and counting, as a
 // text in each of the encodings given (UTF-16 takes only starts at odd byte
 // numbers); after a match, FIND NEXT runs on from the state the run left, up
 // to the end.
-void compareWithReference(const QByteArray& file, const QList<QByteArray>& patterns,
-                          const std::vector<engine::ByteNumber>& origins, const ScanSetup& setup,
-                          int maxRuns = 1000,
-                          std::initializer_list<engine::TextEncoding> encodings = {
-                              engine::TextEncoding::Windows1252}) {
+void compareWithReference(
+    const QByteArray& file, const QList<QByteArray>& patterns,
+    const std::vector<engine::ByteNumber>& origins, const ScanSetup& setup, int maxRuns = 1000,
+    std::initializer_list<engine::TextEncoding> encodings = {engine::TextEncoding::Windows1252},
+    const QList<QByteArray>& masks = {}) {
     FixtureDir dir;
     const QString path = dir.file("f.bin", file);
     const auto source = sourceOf(setup, file);
     const engine::ByteNumber size = file.size();
     for (const engine::TextEncoding encoding : encodings)
-        for (const QByteArray& pattern : patterns)
+        for (qsizetype i = 0; i < patterns.size(); ++i)
             for (char direction : {'D', 'U'})
                 for (bool matchCase : {true, false})
                     for (bool count : {false, true})
                         for (engine::ByteNumber origin : origins) {
+                            const QByteArray& pattern = patterns[i];
                             core::SearchState s =
                                 criteria(direction, pattern, matchCase, count, origin);
                             s.searchEncoding = encoding;
+                            // A count from the first origin lists its occurrences too.
+                            s.listMode = count && origin == origins.front();
+                            // A pattern with a mask is a hex search with wildcards.
+                            if (i < masks.size() && !masks[i].isEmpty()) {
+                                s.SearchMode = core::Mode::Hex;
+                                s.MatchCase = true;
+                                s.searchMask = masks[i];
+                            }
                             for (int run = 0; run < maxRuns; ++run) {
-                                SCOPED_TRACE(testing::Message()
-                                             << "size " << size << " pattern "
-                                             << pattern.toHex().data() << " " << direction
-                                             << " case " << matchCase << " count " << count
-                                             << " origin " << origin << " run " << run
-                                             << " encoding " << static_cast<int>(encoding));
+                                SCOPED_TRACE(
+                                    testing::Message()
+                                    << "size " << size << " pattern " << pattern.toHex().data()
+                                    << " mask " << s.searchMask.toHex().data() << " " << direction
+                                    << " case " << matchCase << " count " << count << " list "
+                                    << s.listMode << " origin " << origin << " run " << run
+                                    << " encoding " << static_cast<int>(encoding));
                                 s = runState(s);
                                 const Outcome want = reference::run(s, file);
                                 const Recorded got = scan(s, path, size, setup, source);
@@ -265,6 +283,44 @@ TEST_P(ScannerPath, LargeFileAgreesWithReference) {
         file.replace(at - 1, mark.size(), at % 2 ? mark : QByteArray("qZ\x8A"));
     compareWithReference(file, {mark, "\x9A", QByteArray(2, '\0')},
                          {1, 31'841, 32'001, 1'024'001, 2'099'841, 1'100'001}, large(), 20);
+}
+
+// Hex patterns with wildcard bytes and nibbles: leading, trailing and inner
+// wildcards, one with zeros fixed (found in holes too), one of nibbles only,
+// and one whose fixed run "aa" occurs nearly everywhere; across blocks,
+// stripes and runs of zeros read as holes.
+TEST_P(ScannerPath, WildcardsAgreeWithReference) {
+    FORCE_PATH_OR_SKIP(std::get<0>(GetParam()));
+    std::mt19937 rng(4545);
+    const QByteArray alphabet("aabMZ\0\x4f", 7);
+    const QList<QByteArray> patterns = {QByteArray::fromHex("4d5a000000005045"),
+                                        QByteArray::fromHex("00615a"),
+                                        QByteArray::fromHex("6100"),
+                                        QByteArray::fromHex("000000"),
+                                        QByteArray::fromHex("40000a"),
+                                        QByteArray::fromHex("616100006061")};
+    const QList<QByteArray> masks = {QByteArray::fromHex("ffff00000000ffff"),
+                                     QByteArray::fromHex("00ffff"),
+                                     QByteArray::fromHex("ff00"),
+                                     QByteArray::fromHex("ff00ff"),
+                                     QByteArray::fromHex("f0000f"),
+                                     QByteArray::fromHex("ffff0000f0ff")};
+    for (int size : {0, 261, 999}) {
+        QByteArray file(size, '\0');
+        for (auto& c : file)
+            c = alphabet[static_cast<int>(rng() % alphabet.size())];
+        if (size >= 300) {
+            file.replace(size / 3, 150, QByteArray(150, '\0'));
+            file.replace(size - 40, 8, QByteArray::fromHex("4d5a01020304504f"));
+            file.replace(size - 20, 8,
+                         QByteArray::fromHex("4d5a0102030450"
+                                             "45"));
+        }
+        compareWithReference(file, patterns, everyBlock(size), setup(), 1000,
+                             {engine::TextEncoding::Windows1252}, masks);
+        if (HasFailure())
+            return;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ScannerPath,

@@ -616,6 +616,30 @@ TEST_F(StoreTest, EncodingsBesideTheHistory) {
     EXPECT_EQ(again.searchHistory[1].encoding, QString());
 }
 
+// A value search's entry keeps its type and byte order in the place of an
+// encoding, through a save and a load; the other entries keep theirs.
+TEST_F(StoreTest, ValueEntriesKeepTheirTypeAndOrder) {
+    writeFile("[xr]\nF1=VBUNY1234\nE1=UInt16 BE\nF2=HTDNN4D5A??\nE2=Windows-1252\n"
+              "F3=ATDNNAndr\xC3\xA9\nE3=UTF-8\n");
+    core::AppState state;
+    load(state);
+    EXPECT_EQ(state.searchHistory[0].Mode, QStringLiteral("V"));
+    EXPECT_EQ(state.searchHistory[0].valueForm, QStringLiteral("UInt16 BE"));
+    EXPECT_EQ(state.searchHistory[0].encoding, QString());
+    EXPECT_EQ(state.searchHistory[1].SearchText, QStringLiteral("4D5A??"));
+    EXPECT_EQ(state.searchHistory[1].valueForm, QString());
+    EXPECT_EQ(state.searchHistory[2].encoding, QStringLiteral("UTF-8"));
+
+    QString error;
+    ASSERT_TRUE(settings::SaveSettings(state, &error)) << error.toStdString();
+    const QMap<QString, QString> values = stored();
+    EXPECT_EQ(values.value(QStringLiteral("F1")), QStringLiteral("VBUNY1234"));
+    EXPECT_EQ(values.value(QStringLiteral("E1")), QStringLiteral("UInt16 BE"));
+    EXPECT_EQ(values.value(QStringLiteral("F2")), QStringLiteral("HTDNN4D5A??"));
+    EXPECT_EQ(values.value(QStringLiteral("E2")), QStringLiteral("Windows-1252"));
+    EXPECT_EQ(values.value(QStringLiteral("E3")), QStringLiteral("UTF-8"));
+}
+
 // A save that waits while another copy's save lands merges its entries into
 // what that one wrote, each entry with its own encoding: no slot pairs one
 // copy's entry with the other copy's encoding.
