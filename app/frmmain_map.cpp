@@ -12,6 +12,8 @@ void frmMain::connectMap() {
 }
 
 void frmMain::startMap() {
+    if (!services_.drawMap)
+        return;
     VScroll1->startMap(state_.fileSession.fileSource, state_.fileSession.FileSize);
 }
 
@@ -27,6 +29,8 @@ void frmMain::redrawMapOnChange(FileChange change) {
     case FileChange::Grew:
     case FileChange::Shrank:
     case FileChange::Rewritten:
+        if (!services_.drawMap)
+            return;
         VScroll1->redrawMap(state_.fileSession.fileSource, state_.fileSession.FileSize);
         return;
     }

@@ -14,6 +14,9 @@ struct Services {
     platform::ColorChooser& colors;
     platform::PrintService& printer;
     bool showSplash = true;
+    // Test hook: false keeps the map in the scroll bar from reading the file,
+    // for tests that count the file's openings.
+    bool drawMap = true;
 };
 
 } // namespace app

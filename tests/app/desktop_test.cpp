@@ -241,6 +241,7 @@ class DesktopTest : public QObject, MainWindowSession {
         QVERIFY(startSession(dir->file(QStringLiteral("first"), countingBytes(10))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
         const QString path = dir->file(QStringLiteral("watched"), countingBytes(500));
+        fakes->services.drawMap = false; // the map reads the file on its own
         OpenWatch watch(dir->path(QString()));
         QVERIFY(watch.watching());
         open(path);
