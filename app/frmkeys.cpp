@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace app {
 
@@ -18,7 +19,8 @@ QString keysHelpText() {
         "  Ctrl+End                    the last page (as BOT in the go-to entry)\n"
         "  Ctrl+G, Ctrl+L              to the go-to entry, its text selected\n"
         "  Alt+G, Enter in the entry   GoTo=>: to the byte the entry names\n"
-        "  Alt+Left, Alt+Right         back and forward through the places jumped from and to\n"
+        "  Alt+Left, Alt+Right         back and forward through the places jumped\n"
+        "                              from and to\n"
         "  Ctrl+B                      mark or unmark the byte at the caret\n"
         "  F2, Shift+F2                the next and the previous mark\n"
         "  Enter in the view           the details of the byte at the caret\n"
@@ -71,9 +73,15 @@ frmKeys::frmKeys(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(txtKeys);
     layout->addLayout(buttons);
-    // Wide and tall enough for every line of the text.
+    // Wide and tall enough for every line of the text, with room for the
+    // frame, the margins and the button.
     const QFontMetrics fm(txtKeys->font());
-    resize(fm.horizontalAdvance(QString(88, QLatin1Char('0'))), fm.lineSpacing() * 44);
+    const QStringList lines = keysHelpText().split(QLatin1Char('\n'));
+    qsizetype longest = 0;
+    for (const QString& line : lines)
+        longest = std::max(longest, line.size());
+    resize(fm.horizontalAdvance(QString(longest + 6, QLatin1Char('0'))),
+           fm.lineSpacing() * static_cast<int>(lines.size() + 6));
 }
 
 } // namespace app
