@@ -98,7 +98,9 @@ class FileMapWindowTest : public QObject, MainWindowSession {
             for (int b = map.bandOf(ByteNumber{region} * kRegion) + 1;
                  b < map.bandOf(ByteNumber{region + 1} * kRegion - 1); ++b)
                 QCOMPARE(map.classOf(b), regions[region]);
-        QCOMPARE(bar()->accessibleDescription(), QStringLiteral("Map at the page shown: zeros"));
+        // Told at the bar's next look at the map, once the scan has ended.
+        QTRY_COMPARE(bar()->accessibleDescription(),
+                     QStringLiteral("Map at the page shown: zeros"));
     }
 
     void aChosenBandShowsItsPage() {
