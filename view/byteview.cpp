@@ -344,7 +344,9 @@ void ByteView::sayRange() {
     spokenByte_ = caretByte();
     if (pageBytes_.isEmpty())
         return;
-    caretSpeaker_->say(view::rangePhrase(pageStart_, pageStart_ + pageBytes_.size() - 1),
+    // The last byte counted from the first: at the largest file's end,
+    // first + size would pass the largest byte number.
+    caretSpeaker_->say(view::rangePhrase(pageStart_, pageStart_ + (pageBytes_.size() - 1)),
                        cursorRect());
 }
 
