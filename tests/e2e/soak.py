@@ -182,10 +182,19 @@ class Walk:
             if size == 0:
                 # An empty file: the range of its one page, "1-0", and no rows.
                 return rng == "1-0" and text == "" and self.state_ok(size)
+            if rng == "file deleted":
+                # A file deleted while shown stays on screen, and nothing
+                # that would read it can be pressed.
+                want = {"SELECT FILE": True, "Options": True, "EXIT": True, "Cancel": False,
+                        "DOWN": False, "UP": False, "GoTo=>": False, "FIND": False,
+                        "FIND NEXT": False}
+                return text != "" and all(self.enabled(c) == v for c, v in want.items())
             if rng == "" or text == "":
                 # A page that could not be read (the file was deleted or cut
                 # short) is not shown, and no range claims one.
                 return rng == "" and text == "" and self.state_ok(size)
+            # A file cut short while shown says so until the next page change.
+            rng = rng.removeprefix("shrank ")
             first, last = (int(v) for v in rng.split("-"))
             froms = re.findall(r"From (\d{10}) ", text)
             tos = re.findall(r"To (\d{10}) ", text)
@@ -289,6 +298,8 @@ class Walk:
 
     def step_search(self):
         t = self.t
+        if not self.enabled("FIND"):
+            return "no search: FIND is disabled (no file, or the file was deleted)"
         self.focus_main()
         t.key("alt+n")
         criteria = t.wait_window(CRITERIA)
