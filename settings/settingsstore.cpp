@@ -363,6 +363,45 @@ bool isPlainKey(const QString& key) {
     });
 }
 
+// The store's text as QSettings prints it with these changes made in group
+// "xr" (a null value removes its key), the values that hold lone surrogates
+// written exactly; nothing when no private copy could be made. With no
+// changes, the text is printed all the same.
+std::optional<QByteArray> printedWith(const QByteArray& current, const Changes& changes) {
+    const ScratchStore scratch(current);
+    QSettings* store = scratch.settings();
+    if (!store)
+        return std::nullopt;
+    store->beginGroup(kGroup);
+    for (const auto& [key, value] : changes) {
+        if (value.isNull())
+            store->remove(key);
+        else
+            store->setValue(key, value);
+    }
+    // QSettings prints its file only when something changed: with no
+    // changes, a key of its own is set, and its line taken out again below.
+    const QString printingKey = QStringLiteral("PrintedAnew");
+    if (changes.empty())
+        store->setValue(printingKey, 0);
+    // Values that QSettings would print without their lone surrogates (only
+    // a file edited by hand holds them), changed or not.
+    Changes exact;
+    for (const QString& key : store->childKeys()) {
+        const QString value = readString(*store, key);
+        if (isPlainKey(key) && holdsLoneSurrogate(value))
+            exact.emplace_back(key, value);
+    }
+    store->endGroup();
+    const std::optional<QByteArray> printed = scratch.printed();
+    if (!printed)
+        return std::nullopt;
+    QByteArray text = withExactValues(*printed, exact);
+    if (changes.empty())
+        text.replace(QByteArray("\n") + printingKey.toLatin1() + "=0\n", "\n");
+    return text;
+}
+
 // Writes the values into group "xr" of the store as one change (a null
 // value removes its key). Another copy
 // of the program saving at the same time waits for QSettings' own lock file,
@@ -381,30 +420,10 @@ bool writeStore(const QString& fileName, const Changes& changes) {
     const std::optional<QByteArray> current = readStoreText(fileName);
     if (!current)
         return false;
-    const ScratchStore scratch(*current);
-    QSettings* store = scratch.settings();
-    if (!store)
-        return false;
-    store->beginGroup(kGroup);
-    for (const auto& [key, value] : changes) {
-        if (value.isNull())
-            store->remove(key);
-        else
-            store->setValue(key, value);
-    }
-    // Values that QSettings would print without their lone surrogates (only
-    // a file edited by hand holds them), changed or not.
-    Changes exact;
-    for (const QString& key : store->childKeys()) {
-        const QString value = readString(*store, key);
-        if (isPlainKey(key) && holdsLoneSurrogate(value))
-            exact.emplace_back(key, value);
-    }
-    store->endGroup();
-    const std::optional<QByteArray> printed = scratch.printed();
+    const std::optional<QByteArray> printed = printedWith(*current, changes);
     if (!printed)
         return false;
-    const QByteArray text = withExactValues(*printed, exact);
+    const QByteArray& text = *printed;
 
     const QByteArray name = QFile::encodeName(fileName);
     struct stat before {};
@@ -424,13 +443,22 @@ bool writeStore(const QString& fileName, const Changes& changes) {
     return true;
 }
 
+// The store's text as a save would leave it. QSettings reads a few
+// irregular files otherwise than it prints them (the keys of a section
+// written "[/xr]" are not found in "xr" until printed there): what is loaded
+// is what it prints, so that a save gives back what was loaded.
+QByteArray loadableText(const QString& fileName) {
+    const QByteArray text = readStoreText(fileName).value_or(QByteArray());
+    return printedWith(text, {}).value_or(text);
+}
+
 } // namespace
 
 std::optional<QString> readStoreValue(const QString& key, QString* error) {
     const std::optional<QString> fileName = storeFile(error);
     if (!fileName)
         return std::nullopt;
-    const ScratchStore scratch(readStoreText(*fileName).value_or(QByteArray()));
+    const ScratchStore scratch(loadableText(*fileName));
     QSettings* store = scratch.settings();
     if (!store)
         return QString();
@@ -461,7 +489,7 @@ bool LoadSettings(core::AppState& state, QString* error) {
     if (!fileName)
         return false;
     // An unreadable file reads as an empty one; writing the defaults then fails.
-    const ScratchStore scratch(readStoreText(*fileName).value_or(QByteArray()));
+    const ScratchStore scratch(loadableText(*fileName));
     Changes defaults;
     if (QSettings* store = scratch.settings()) {
         store->beginGroup(kGroup);

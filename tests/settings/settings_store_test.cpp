@@ -367,6 +367,21 @@ TEST_F(StoreTest, TypedValuesReadAsTheTextASaveTurnsThemInto) {
     }
 }
 
+TEST_F(StoreTest, AnIrregularFileLoadsAsASaveLeavesIt) {
+    // QSettings finds no key of "[/xr]" in group "xr" until it has printed
+    // the file, where a carriage return also ends a line: what a start loads
+    // is what a save will leave.
+    writeFile("[/xr]l\nTeroundF93=\rF4=H0D0A\nF93=\r:3=H/");
+    core::AppState first;
+    load(first);
+    QString error;
+    ASSERT_TRUE(settings::SaveSettings(first, &error)) << error.toStdString();
+    core::AppState again;
+    load(again);
+    for (std::size_t i = 0; i < first.searchHistory.size(); ++i)
+        EXPECT_TRUE(sameEntry(first.searchHistory[i], again.searchHistory[i])) << i;
+}
+
 TEST_F(StoreTest, UnwritableStoreFailsTheSaveWithAReason) {
     // A file where the store's folder should be.
     QFile blocker(dir.path() + QStringLiteral("/vornsys"));
