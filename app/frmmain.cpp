@@ -213,6 +213,10 @@ void frmMain::buildControls() {
     connect(txtHex, &view::ByteView::doubleClicked, this, &frmMain::txtHex_DblClick);
     connect(txtHex, &view::ByteView::enterPressed, this, &frmMain::txtHex_KeyEnter);
     connect(txtHex, &view::ByteView::wheelTurned, this, &frmMain::txtHex_Wheel);
+    // A caret key that leads off the page shows the page of the byte it leads to.
+    connect(txtHex, &view::ByteView::caretLeavesPage, this,
+            [this](engine::ByteNumber n) { walkTo(n); });
+    connect(txtHex, &view::ByteView::caretBlocked, this, [this] { services_.prompts.beep(); });
     actFollow = new QAction(QStringLiteral("&Follow the End"), txtHex);
     actFollow->setObjectName(QStringLiteral("actFollow"));
     actFollow->setCheckable(true);
@@ -281,7 +285,12 @@ bool frmMain::windowKeyPressed(const QKeyEvent& key) {
     const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
     if (modifiers == Qt::ControlModifier &&
         (key.key() == Qt::Key_Home || key.key() == Qt::Key_End)) {
-        goToWord(key.key() == Qt::Key_Home ? QStringLiteral("TOP") : QStringLiteral("BOT"));
+        const bool inView = txtHex->hasFocus();
+        const bool top = key.key() == Qt::Key_Home;
+        goToWord(top ? QStringLiteral("TOP") : QStringLiteral("BOT"));
+        // In the view the caret goes on to the file's first or last byte itself.
+        if (inView && pageShown_ && !fileGone_ && state_.fileSession.FileSize > 0)
+            showPlace(top ? 1 : state_.fileSession.FileSize);
         return true;
     }
     if (modifiers == Qt::ControlModifier && (key.key() == Qt::Key_G || key.key() == Qt::Key_L)) {
@@ -725,6 +734,7 @@ void frmMain::RenderPage(std::optional<QByteArray> alreadyRead) {
     pageShown_ = true;
     std::copy(page.bytes->cbegin(), page.bytes->cend(), state_.PageBuffer.begin());
     const auto layout = viewLayout();
+    txtHex->setFileSize(size);
     txtHex->setViewText(
         view::pageText(state_.PageStart, size, state_.PageBuffer.data(), state_.numberStyle),
         state_.PageStart, *page.bytes, layout);

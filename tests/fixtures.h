@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <limits>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -108,6 +109,18 @@ inline QString linkableDevice(const QString& folder, const QString& name) {
 // A file the kernel lists as a regular file but that no one can open for
 // reading, not even root (a write-only kernel setting), or empty where there
 // is none.
+// A sparse file of the largest size a file can have, 2^63 - 1 bytes, with
+// "END!" in its last four bytes, at `path`; its size is less where the file
+// system holds no such file.
+inline QString largestSparseFile(const QString& path) {
+    QFile f(path);
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.resize(largest) &&
+        f.seek(largest - 4))
+        f.write("END!");
+    return path;
+}
+
 inline QString writeOnlyKernelFile() {
     for (const char* path : {"/sys/bus/pci/rescan", "/sys/class/zram-control/hot_remove"}) {
         struct stat st {};

@@ -2,6 +2,7 @@
 
 #include "platform/contrast.h"
 #include "platform/controls.h"
+#include "view/caretmoves.h"
 #include "view/caretspeaker.h"
 #include "view/positions.h"
 
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QToolTip>
@@ -32,6 +34,9 @@ ByteView::ByteView(QWidget* parent) : QPlainTextEdit(parent) {
     setAcceptDrops(false);
     viewport()->setMouseTracking(true);
     viewport()->setCursor(Qt::ArrowCursor);
+    // The text box's thin caret would stand between characters; the caret
+    // here is a frame around its byte (paintEvent).
+    setCursorWidth(0);
 
     // Its menu copies the selected bytes; Ctrl+C copies them as hex.
     const auto copy =
@@ -160,9 +165,10 @@ void ByteView::setViewSelection(int start, int length) {
     const int docLength = static_cast<int>(document()->characterCount()) - 1;
     const int from = std::clamp(view::toDocumentOffset(viewText_, start), 0, docLength);
     const int to = std::clamp(view::toDocumentOffset(viewText_, end), 0, docLength);
+    // Selected from its end back to its start: the caret stands on its first byte.
     QTextCursor cursor(document());
-    cursor.setPosition(from);
-    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.setPosition(to);
+    cursor.setPosition(from, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -286,7 +292,91 @@ void ByteView::keyPressEvent(QKeyEvent* event) {
         emit enterPressed();
         return;
     }
+    if (moveCaret(*event)) {
+        event->accept();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool ByteView::moveCaret(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)
+        return false;
+    CaretKey key{};
+    switch (event.key()) {
+    case Qt::Key_Left:
+        key = CaretKey::Left;
+        break;
+    case Qt::Key_Right:
+        key = CaretKey::Right;
+        break;
+    case Qt::Key_Up:
+        key = CaretKey::Up;
+        break;
+    case Qt::Key_Down:
+        key = CaretKey::Down;
+        break;
+    case Qt::Key_Home:
+        key = CaretKey::RowStart;
+        break;
+    case Qt::Key_End:
+        key = CaretKey::RowEnd;
+        break;
+    default:
+        return false;
+    }
+    if (pageBytes_.isEmpty())
+        return true; // no page: the keys do nothing here
+    const auto place = caretPlace();
+    if (!place) {
+        // The caret stands on a heading or a blank: the keys start from the page's first byte.
+        placeCaret(0, false);
+        return true;
+    }
+    const auto target =
+        caretTarget(key, pageStart_ + *place,
+                    std::max<engine::ByteNumber>(fileSize_, pageStart_ + (pageBytes_.size() - 1)));
+    if (!target) {
+        emit caretBlocked();
+        return true;
+    }
+    if (*target >= pageStart_ && *target - pageStart_ < pageBytes_.size()) {
+        placeCaret(static_cast<int>(*target - pageStart_), modifiers == Qt::ShiftModifier);
+        return true;
+    }
+    // Another page: the window shows it with the caret on the target, and
+    // the new range is said with the byte.
+    sayByteWithRange_ = true;
+    const engine::ByteNumber before = pageStart_;
+    emit caretLeavesPage(*target);
+    if (pageStart_ == before)
+        sayByteWithRange_ = false;
+    return true;
+}
+
+void ByteView::placeCaret(int place, bool extend) {
+    const auto ends = selectedPlaces();
+    // The byte the selection started at: the end the caret is not on.
+    int anchor = place;
+    if (extend && ends)
+        anchor = *caretPlace() == ends->first ? ends->second : ends->first;
+    // The selection covers the characters of its first to its last byte,
+    // the caret standing at the end that moved (a lone byte is selected from
+    // its end back, as setViewSelection selects).
+    int anchorAt = layout_.charOffset(anchor) + 1;
+    int caretAt = layout_.charOffset(place);
+    if (place > anchor) {
+        anchorAt = layout_.charOffset(anchor);
+        caretAt = layout_.charOffset(place) + 1;
+    }
+    QTextCursor cursor(document());
+    cursor.setPosition(view::toDocumentOffset(viewText_, anchorAt));
+    cursor.setPosition(view::toDocumentOffset(viewText_, caretAt), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    viewport()->update();
 }
 
 std::optional<int> ByteView::placeAt(int documentPosition) const {
@@ -300,18 +390,17 @@ std::optional<int> ByteView::placeAt(int documentPosition) const {
     return place;
 }
 
-std::optional<engine::ByteNumber> ByteView::caretByte() const {
-    const auto place = placeAt(textCursor().selectionStart());
-    if (!place)
-        return std::nullopt;
-    return pageStart_ + *place;
-}
-
-QByteArray ByteView::selectedBytes() const {
-    // The bytes from the one at the selection's start to the one at its end,
-    // in file order. A selection across rows also covers the digit lines of
-    // bytes between its ends in the text that the user did not point at.
+std::optional<std::pair<int, int>> ByteView::selectedPlaces() const {
     const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        const auto place = placeAt(cursor.position());
+        if (!place)
+            return std::nullopt;
+        return std::pair(*place, *place);
+    }
+    // The bytes whose cells are nearest the selection's ends, inside it. A
+    // selection across rows also covers the digit lines of bytes between its
+    // ends in the text that the user did not point at.
     std::optional<int> first;
     std::optional<int> last;
     for (int pos = cursor.selectionStart(); pos < cursor.selectionEnd() && !first; ++pos)
@@ -319,9 +408,79 @@ QByteArray ByteView::selectedBytes() const {
     for (int pos = cursor.selectionEnd() - 1; pos >= cursor.selectionStart() && !last; --pos)
         last = placeAt(pos);
     if (!first || !last)
+        return std::nullopt;
+    return std::minmax(*first, *last);
+}
+
+std::optional<int> ByteView::caretPlace() const {
+    const auto ends = selectedPlaces();
+    if (!ends)
+        return std::nullopt;
+    const QTextCursor cursor = textCursor();
+    return cursor.position() < cursor.anchor() ? ends->first : ends->second;
+}
+
+std::optional<engine::ByteNumber> ByteView::caretByte() const {
+    const auto place = caretPlace();
+    if (!place)
+        return std::nullopt;
+    return pageStart_ + *place;
+}
+
+QByteArray ByteView::selectedBytes() const {
+    // The bytes from the one at the selection's start to the one at its end, in file order.
+    if (!textCursor().hasSelection())
         return {};
-    const auto [from, to] = std::minmax(*first, *last);
-    return pageBytes_.mid(from, to - from + 1);
+    const auto ends = selectedPlaces();
+    if (!ends)
+        return {};
+    return pageBytes_.mid(ends->first, ends->second - ends->first + 1);
+}
+
+QRect ByteView::caretFrame() const {
+    const auto place = caretPlace();
+    if (!place)
+        return {};
+    // The byte's character and its two digits stand in one column of three lines.
+    const int row = *place / PageLayout::kBytesPerRow;
+    const int column = layout_.charOffset(*place) - layout_.rowLength() * row;
+    const QTextBlock top = document()->findBlockByNumber(row * PageLayout::kLinesPerRow);
+    const QTextBlock bottom = document()->findBlockByNumber(row * PageLayout::kLinesPerRow + 2);
+    if (!top.isValid() || !bottom.isValid())
+        return {};
+    QTextCursor cell(document());
+    cell.setPosition(top.position() + column);
+    const QRect upper = cursorRect(cell);
+    cell.setPosition(bottom.position() + std::min(column, bottom.length() - 1));
+    const QRect lower = cursorRect(cell);
+    const int width = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    return QRect(QPoint(upper.left() - 1, upper.top()),
+                 QPoint(upper.left() + width, lower.bottom()));
+}
+
+void ByteView::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    if (!hasFocus())
+        return;
+    const QRect frame = caretFrame();
+    if (frame.isNull())
+        return;
+    // In the text colour, two pixels wide, so it stands out on the
+    // background and on the selection alike.
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Text), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+}
+
+void ByteView::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void ByteView::focusOutEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusOutEvent(event);
+    viewport()->update();
 }
 
 void ByteView::describeCaret() {
@@ -340,14 +499,25 @@ void ByteView::describeCaret() {
     caretSpeaker_->say(view::bytePhrase(*n, value(*n)), cursorRect());
 }
 
+QString ByteView::spokenPhrase() const {
+    return caretSpeaker_->phrase();
+}
+
 void ByteView::sayRange() {
     spokenByte_ = caretByte();
     if (pageBytes_.isEmpty())
         return;
     // The last byte counted from the first: at the largest file's end,
     // first + size would pass the largest byte number.
-    caretSpeaker_->say(view::rangePhrase(pageStart_, pageStart_ + (pageBytes_.size() - 1)),
-                       cursorRect());
+    QString phrase = view::rangePhrase(pageStart_, pageStart_ + (pageBytes_.size() - 1));
+    // A caret key that led here: the byte it reached is said after the range.
+    if (std::exchange(sayByteWithRange_, false) && spokenByte_)
+        phrase +=
+            QStringLiteral(", ") +
+            view::bytePhrase(*spokenByte_,
+                             static_cast<std::uint8_t>(
+                                 pageBytes_[static_cast<qsizetype>(*spokenByte_ - pageStart_)]));
+    caretSpeaker_->say(phrase, cursorRect());
 }
 
 } // namespace view

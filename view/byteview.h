@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <utility>
 
 class QAction;
 
@@ -21,6 +22,9 @@ namespace view {
 // text with CR LF line ends and takes selections in that text's offsets.
 // Knowing the page's bytes, it copies the selected ones (Ctrl+C and its
 // context menu) and names the byte at the caret in its accessible description.
+// The caret moves by byte: the arrows, Home and End step from byte to byte
+// (Shift selects whole bytes), and a step off the page is handed to the
+// window, which shows the page holding the byte stepped to.
 class ByteView : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -33,7 +37,11 @@ class ByteView : public QPlainTextEdit {
                      const view::PageLayout& layout = view::PageLayout());
     [[nodiscard]] const QString& viewText() const { return viewText_; }
     // Selects `length` characters from `start`, both counted in the view text.
+    // The caret stands at the selection's first byte.
     void setViewSelection(int start, int length);
+    // The size of the file the pages come from: the caret keys stop at its
+    // last byte.
+    void setFileSize(engine::ByteNumber size) { fileSize_ = size; }
     [[nodiscard]] int viewSelectionStart() const;
     [[nodiscard]] int viewSelectionLength() const;
     void setColors(const QColor& background, const QColor& text);
@@ -62,9 +70,12 @@ class ByteView : public QPlainTextEdit {
     // Test hook: how many times the view text was set, so a test can tell
     // that a step drew nothing.
     [[nodiscard]] int renderCount() const { return renderCount_; }
+    // What a screen reader was told last: the byte the caret reached or the
+    // range of a new page.
+    [[nodiscard]] QString spokenPhrase() const;
 
-    // The byte at the caret (at the start of a selection), or none where the
-    // caret stands on no byte of the file.
+    // The byte at the caret (of a selection, the end that moves), or none
+    // where the caret stands on no byte of the file.
     [[nodiscard]] std::optional<engine::ByteNumber> caretByte() const;
     // The bytes from the one whose character or digit the selection starts on
     // to the one it ends on, in file order.
@@ -81,6 +92,10 @@ class ByteView : public QPlainTextEdit {
     void enterPressed();
     // The wheel turned over the view without Ctrl: the window pages with it.
     void wheelTurned(QWheelEvent* event);
+    // A caret key leads to byte `target`, which is not on this page.
+    void caretLeavesPage(engine::ByteNumber target);
+    // A caret key leads past the file's first or last byte.
+    void caretBlocked();
 
   protected:
     // The view's cell size is measured once: nothing may zoom its font. The
@@ -91,9 +106,23 @@ class ByteView : public QPlainTextEdit {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    // The caret is drawn as a frame around its byte's character and digits.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     [[nodiscard]] std::optional<int> placeAt(int documentPosition) const;
+    // The places of the selection's first and last bytes, or of the byte at
+    // the caret when nothing is selected.
+    [[nodiscard]] std::optional<std::pair<int, int>> selectedPlaces() const;
+    [[nodiscard]] std::optional<int> caretPlace() const;
+    // A caret key: true where it was one and is taken.
+    bool moveCaret(const QKeyEvent& event);
+    // Puts the caret on the byte at `place`; with `extend` the selection
+    // runs from the byte it started at to there.
+    void placeCaret(int place, bool extend);
+    [[nodiscard]] QRect caretFrame() const;
     void describeCaret();
     void sayRange();
     void showMarks();
@@ -109,6 +138,9 @@ class ByteView : public QPlainTextEdit {
     // of a new page.
     class CaretSpeaker* caretSpeaker_ = nullptr;
     std::optional<engine::ByteNumber> spokenByte_;
+    // A caret key led onto this page: its range is said with the byte.
+    bool sayByteWithRange_ = false;
+    engine::ByteNumber fileSize_ = 0;
     QTimer rangeToSay_;
     std::set<engine::ByteNumber> bookmarks_;
     QString headingToolTip_;

@@ -175,6 +175,17 @@ class DesktopTest : public QObject, MainWindowSession {
         QCOMPARE(clipboard().size(), 13);
     }
 
+  private:
+    // A click on the first row's heading, "From": the caret on no byte.
+    void clickRowHeading() {
+        view::ByteView* view = window->txtHex;
+        QTextCursor heading(view->document());
+        heading.setPosition(2);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(heading).center());
+        QVERIFY(!view->caretByte());
+    }
+
+  private slots:
     void theDescriptionNamesTheByteAtTheCaret() {
         QVERIFY(startSession(dir->file(QStringLiteral("d"), countingBytes(400))));
         QTRY_VERIFY(!window->lblFile->text().isEmpty());
@@ -184,14 +195,12 @@ class DesktopTest : public QObject, MainWindowSession {
         QCOMPARE(window->txtHex->accessibleDescription(),
                  QStringLiteral("byte 161, A0 hex, 160, \u00A0"));
         window->txtHex->setFocus();
-        QTest::keyClick(window->txtHex, Qt::Key_Home);
-        QCOMPARE(window->txtHex->accessibleDescription(), QString()); // the row heading
-        QTest::keyClick(window->txtHex, Qt::Key_Down);                // the first digits
-        for (int i = 0; i < 17; ++i)
-            QTest::keyClick(window->txtHex, Qt::Key_Right);
+        QTest::keyClick(window->txtHex, Qt::Key_Right);
         QCOMPARE(window->txtHex->accessibleDescription(),
                  QStringLiteral("byte 162, A1 hex, 161, \u00A1"));
         QVERIFY(window->lblByte->text().isEmpty()); // the byte label follows the pointer only
+        clickRowHeading();
+        QCOMPARE(window->txtHex->accessibleDescription(), QString());
     }
 
     void aScreenReaderHearsTheCaretsByteAndEachNewPage() {
@@ -221,12 +230,10 @@ class DesktopTest : public QObject, MainWindowSession {
         window->txtHex->setFocus();
         QTRY_VERIFY(window->txtHex->hasFocus());
         QTRY_COMPARE(heard(), QStringLiteral("bytes 161 to 320")); // the page the go-to showed
-        QTest::keyClick(window->txtHex, Qt::Key_Left); // ends the selection: on 161 still
-        QCOMPARE(heard(), QStringLiteral("bytes 161 to 320"));
-        QTest::keyClick(window->txtHex, Qt::Key_Right); // the character of 162
+        QTest::keyClick(window->txtHex, Qt::Key_Right); // from 161, the group's first byte
         QCOMPARE(heard(), QStringLiteral("byte 162, hex A 1, \u00A1"));
         const QAccessibleInterface* first = focusedItem();
-        QTest::keyClick(window->txtHex, Qt::Key_Right); // of 163
+        QTest::keyClick(window->txtHex, Qt::Key_Right);
         QCOMPARE(heard(), QStringLiteral("byte 163, hex A 2, \u00A2"));
         QVERIFY(focusedItem() != first);
         QTest::keyClick(window->txtHex, Qt::Key_PageDown);
@@ -268,7 +275,7 @@ class DesktopTest : public QObject, MainWindowSession {
         QTRY_VERIFY(!window->detailsWindow());
         window->activateWindow();
         window->txtHex->setFocus();
-        QTest::keyClick(window->txtHex, Qt::Key_Home);
+        clickRowHeading();
         QTest::keyClick(window->txtHex, Qt::Key_Return);
         QVERIFY(!window->detailsWindow());
     }

@@ -198,7 +198,9 @@ class GrownWindowTest : public QObject, MainWindowSession {
         QTest::keyClick(window->txtHex, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(state->PageStart, 99841);
         QCOMPARE(window->txtGoTo->text(), QStringLiteral(" 100000"));
-        QCOMPARE(window->txtHex->selectedBytes(), bytes.mid(99992, 8));
+        // From the view the caret goes on to the last byte itself.
+        QCOMPARE(window->txtHex->caretByte(), std::optional<engine::ByteNumber>(100000));
+        QCOMPARE(window->txtHex->selectedBytes(), bytes.mid(99999, 1));
         QTest::keyClick(window->txtGoTo, Qt::Key_Home, Qt::ControlModifier);
         QCOMPARE(state->PageStart, 1);
         QCOMPARE(window->txtGoTo->text(), QStringLiteral("1"));

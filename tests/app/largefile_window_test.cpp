@@ -53,15 +53,7 @@ class LargeFileWindowTest : public QObject, MainWindowSession {
 
     QTemporaryDir shm{QStringLiteral("/dev/shm/tarvo-test-XXXXXX")};
 
-    // A sparse file of the largest size with "END!" in its last four bytes.
-    QString largestFile() {
-        const QString path = shm.filePath(QStringLiteral("largest.img"));
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.resize(kLargest) &&
-            f.seek(kLargest - 4))
-            f.write("END!");
-        return path;
-    }
+    QString largestFile() { return largestSparseFile(shm.filePath(QStringLiteral("largest.img"))); }
     engine::ByteNumber pageShown() const { return (state->PageStart - 1) / 160; }
     void goTo(const QString& entry) {
         window->txtGoTo->clear();

@@ -423,15 +423,21 @@ def choose_file(t, path):
     name_field = t.get(dialog, "the file name field", role="text", name="File name:")
     t.focus(FILE_DIALOG)
     t.click_on(name_field)
+    type_file_name(t, FILE_DIALOG, path)
+
+
+def type_file_name(t, caption, path):
+    """In a file dialog whose name field has the keyboard: the path typed
+    over the field's text, and Enter until the dialog closes."""
     t.key("ctrl+a")
     t.type(path)
     t.key("Return")
     try:
-        t.wait_window_gone(FILE_DIALOG, timeout=5)
+        t.wait_window_gone(caption, timeout=5)
     except Failure:
         # The name field's completer may have taken the first Enter.
         t.key("Return")
-        t.wait_window_gone(FILE_DIALOG)
+        t.wait_window_gone(caption)
 
 
 class Main:
