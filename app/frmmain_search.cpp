@@ -96,9 +96,12 @@ void frmMain::RunSearch() {
             hits_ = new search::frmHits(this);
             connect(hits_, &search::frmHits::showHit, this, &frmMain::showListedHit);
         }
-        // The caption names what is searched for, as the progress window does.
-        hits_->begin(argument.mid(QStringLiteral("Searching for ").size()).trimmed(),
-                     state_.fileSession.fileSource, state_.fileSession.FileSize,
+        // The caption names what is searched for, as the progress window
+        // does, without its " ... " ("(hex) 41 42", "ab").
+        QString searched = argument.mid(QStringLiteral("Searching for ").size());
+        if (const auto dots = searched.indexOf(QStringLiteral(" ... ")); dots >= 0)
+            searched.replace(dots, 5, QLatin1Char(' '));
+        hits_->begin(searched.trimmed(), state_.fileSession.fileSource, state_.fileSession.FileSize,
                      static_cast<int>(s.SearchPattern.size()));
         listFirstBlock_ = s.BlockStart;
         connect(job_.get(), &search::ScannerJob::hits, hits_, &search::frmHits::addHits);

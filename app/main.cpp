@@ -115,7 +115,7 @@ int main(int argc, char* argv[]) {
     // The windows are drawn for Fusion unless the user asks for another style.
     if (!app::hasQtOption(commandLine.qtArguments, QStringLiteral("style")))
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    platform::returnFocusAfterModalWindows(application);
+    platform::returnFocusToOpeners(application);
     QApplication::setApplicationName(QStringLiteral("tarvo"));
     QApplication::setDesktopFileName(QStringLiteral("tarvo"));
 

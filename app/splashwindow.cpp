@@ -1,9 +1,12 @@
 #include "app/splashwindow.h"
 
 #include "app/resources.h"
+#include "platform/accessible.h"
 #include "platform/fonts.h"
 #include "platform/twips.h"
 
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,8 +56,26 @@ class FocusPicture : public QSvgWidget {
     }
 };
 
+// Screen readers see the focusable drawing as the button it acts as, which
+// they can press.
+class FocusPictureAccessible : public QAccessibleWidget {
+  public:
+    explicit FocusPictureAccessible(FocusPicture* picture)
+        : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    [[nodiscard]] QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action != pressAction())
+            return;
+        // Pressed as Enter presses it.
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget(), &enter);
+    }
+};
+
 QSvgWidget* makePicture(QWidget* parent, const char* name, const QString& resource, QRect twips,
                         bool focusable = false) {
+    platform::provideAccessible<FocusPicture, FocusPictureAccessible>();
     QSvgWidget* p =
         focusable ? new FocusPicture(resource, parent) : new QSvgWidget(resource, parent);
     p->setObjectName(QLatin1String(name));

@@ -9,11 +9,14 @@
 #include "platform/twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <array>
 
@@ -427,6 +430,21 @@ bool frmExam::stepKey(const QKeyEvent& key) {
 
 void frmExam::cmdExit_Click() {
     close();
+}
+
+void frmExam::closeEvent(QCloseEvent* event) {
+    const bool hadKeyboard = isActiveWindow();
+    QDialog::closeEvent(event);
+    if (!event->isAccepted() || !hadKeyboard || !mainWindow_)
+        return;
+    // Once this window is gone.
+    QTimer::singleShot(0, mainWindow_, [main = mainWindow_] {
+        if (!main->isVisible())
+            return;
+        main->activateWindow();
+        if (QWidget* control = main->focusWidget())
+            control->setFocus(Qt::ActiveWindowFocusReason);
+    });
 }
 
 void frmExam::cmdPrint_Click() {

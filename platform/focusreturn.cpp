@@ -15,10 +15,24 @@ class ModalFocusReturn final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Hide || !watched->isWidgetType())
+        if (!watched->isWidgetType())
             return false;
-        auto* closed = static_cast<QWidget*>(watched);
-        if (!closed->isWindow() || !closed->isModal() || !closed->parentWidget())
+        auto* widget = static_cast<QWidget*>(watched);
+        // The window that has the keyboard last: by the time a window's Hide
+        // arrives, it is no longer the active one.
+        if (event->type() == QEvent::WindowActivate && widget->isWindow())
+            lastActive_ = widget;
+        if (event->type() != QEvent::Hide)
+            return false;
+        QWidget* closed = widget;
+        if (!closed->isWindow() || !closed->parentWidget())
+            return false;
+        // A modal window, or a window of its own that had the keyboard (not
+        // a menu or a tooltip, which never take it).
+        const Qt::WindowType type = closed->windowType();
+        const bool hadKeyboard =
+            (type == Qt::Window || type == Qt::Dialog) && lastActive_ == closed;
+        if (!closed->isModal() && !hadKeyboard)
             return false;
         QWidget* opener = closed->parentWidget()->window();
         if (!opener->isVisible())
@@ -29,11 +43,14 @@ class ModalFocusReturn final : public QObject {
             control->setFocus(Qt::ActiveWindowFocusReason);
         return false;
     }
+
+  private:
+    QPointer<QWidget> lastActive_;
 };
 
 } // namespace
 
-void returnFocusAfterModalWindows(QApplication& app) {
+void returnFocusToOpeners(QApplication& app) {
     app.installEventFilter(new ModalFocusReturn(&app));
 }
 

@@ -4,10 +4,11 @@ class QApplication;
 
 namespace platform {
 
-// When a modal window (a dialog or a message box) closes, the window that
+// When a modal window (a dialog or a message box) closes, or a window of its
+// own that has the keyboard (details, keys, occurrences), the window that
 // opened it is activated again, so that the keyboard goes back to it: without
 // a window manager nothing else would give it the focus, and a window manager
 // may give it to a window that is about to go too.
-void returnFocusAfterModalWindows(QApplication& app);
+void returnFocusToOpeners(QApplication& app);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QSaveFile>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -67,14 +68,51 @@ void frmHits::addHits(const QList<qint64>& hits) {
     model_.append(std::vector<engine::ByteNumber>(hits.begin(), hits.end()));
     lblSummary->setText(QStringLiteral("Searching ... ") + model_.summary());
     if (!isVisible() && model_.rowCount() > 0) {
+        if (!placed_) {
+            placed_ = true;
+            // Clear of the progress window, a sibling at the screen's top right.
+            QRect keepClear;
+            if (parentWidget())
+                for (const QWidget* w : parentWidget()->findChildren<QWidget*>(
+                         QStringLiteral("progress"), Qt::FindDirectChildrenOnly))
+                    if (w->isVisible())
+                        keepClear = w->frameGeometry();
+            placeBesideOpener(keepClear);
+        }
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
         show();
         grdHits->selectRow(0);
     }
 }
 
+void frmHits::placeBesideOpener(const QRect& keepClear) {
+    const QWidget* opener = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = opener ? opener->screen() : nullptr;
+    if (!opener || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = opener->frameGeometry();
+    QPoint at(frame.right() + 1, frame.top());
+    if (at.x() + width() <= area.right()) {
+        if (keepClear.intersects(QRect(at, size())))
+            at.setY(keepClear.bottom() + 1);
+    } else {
+        at = QPoint(frame.left(), frame.bottom() + 1);
+    }
+    if (at.y() + height() > area.bottom())
+        return; // no room beside it: where the desktop puts it
+    move(at);
+}
+
 void frmHits::finish(engine::ByteNumber total) {
     model_.setTotal(total);
     lblSummary->setText(model_.summary());
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        grdHits->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 bool frmHits::eventFilter(QObject* watched, QEvent* event) {

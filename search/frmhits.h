@@ -25,9 +25,11 @@ class frmHits : public QWidget {
     // A new run: the caption names what is searched for; the rows go.
     void begin(const QString& argument, std::shared_ptr<const engine::ByteSource> source,
                engine::ByteNumber size, int patternLength);
-    // Rows found; the window comes up with the first of them.
+    // Rows found; the window comes up with the first of them, beside its
+    // opener and without taking the keyboard from it while the run goes on.
     void addHits(const QList<qint64>& hits);
-    // The run's end with its count (also after a Cancel: the rows stay).
+    // The run's end with its count (also after a Cancel: the rows stay);
+    // the window, if shown, takes the keyboard, its current row focused.
     void finish(engine::ByteNumber total);
 
     [[nodiscard]] HitsModel& model() { return model_; }
@@ -43,11 +45,15 @@ class frmHits : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // To the right of the opener's frame, below `keepClear` where the two
+    // meet, or below the opener where there is no room at the right.
+    void placeBesideOpener(const QRect& keepClear);
     void cmdSave_Click();
     void copySelection() const;
     void showCurrent();
 
     HitsModel model_;
+    bool placed_ = false; // placed beside its opener once; after that where the user left it
 };
 
 } // namespace search

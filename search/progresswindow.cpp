@@ -32,6 +32,10 @@ QStringList wrapAnywhere(const QString& text, const QFontMetrics& fm, int room) 
 ProgressWindow::ProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("progress"));
+    // It only shows how far the run is: the keyboard stays with the main
+    // window, where &Cancel (Alt+C) stops the run.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setWindowTitle(QStringLiteral("Tarvo Search in Progress ...")); // "Tarvo" kept as users know it
     resize(platform::twipsSize(6690, 1260));
     const QPalette pal = platform::fixedPalette(kLightGrey, Qt::black);

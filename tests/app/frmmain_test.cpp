@@ -461,6 +461,7 @@ class FrmMainTest : public QObject, MainWindowSession {
         QTest::newRow("a click on ???") << "click Label1" << true;
         QTest::newRow("a click on the upper drawing") << "click Picture1" << false;
         QTest::newRow("a click on the title") << "click lblTarvo" << false;
+        QTest::newRow("a screen reader's press") << "press" << true;
     }
     void theSplashClosesByItsLowerDrawingOnly() {
         QFETCH(QString, input);
@@ -476,8 +477,13 @@ class FrmMainTest : public QObject, MainWindowSession {
         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(&splash);
         QVERIFY(a11y);
         QCOMPARE(a11y->text(QAccessible::Name), QStringLiteral("Welcome to TARVO"));
+        // A reader presents it as a button.
+        QAccessibleInterface* drawing = QAccessible::queryAccessibleInterface(splash.Picture2);
+        QCOMPARE(drawing->role(), QAccessible::Button);
 
-        if (input.startsWith(QLatin1String("click "))) {
+        if (input == QLatin1String("press")) {
+            drawing->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else if (input.startsWith(QLatin1String("click "))) {
             auto* target = splash.findChild<QWidget*>(input.mid(6));
             QVERIFY(target);
             QTest::mouseClick(target, Qt::LeftButton);

@@ -129,7 +129,18 @@ def small_file(t, m, fixture, data, workdir):
                    timeout=20)
     t.click_on(t.get(box, "the message box's OK", role="push button", name="OK"))
     hits = hits_window(t)
+    if hits.name != HITS + " ab":
+        raise Failure(f'the occurrences window is captioned "{hits.name}"')
     table = t.get(hits, "the occurrences table", role="table", name="Occurrences")
+    # Beside the main window, clear of its Cancel; once the run is over it
+    # has the keyboard, on its table.
+    cancel = t.get(t.window(MAIN), "the main window's Cancel", role="push button", name="Cancel")
+    x, y, w, h = t.extents(hits)
+    cx, cy, cw, ch = t.extents(cancel)
+    if x < cx + cw and cx < x + w and y < cy + ch and cy < y + h:
+        raise Failure(f"the occurrences window {(x, y, w, h)} covers Cancel {(cx, cy, cw, ch)}")
+    wait_for("the occurrences table to have the keyboard",
+             lambda: table.getState().contains(t.pyatspi.STATE_FOCUSED))
     cells = table.queryTable()
     rows = [row_text(data, at, 2) for at in AB_AT]
     names = [cells.getAccessibleAt(r, 0).name for r in range(cells.nRows)]
