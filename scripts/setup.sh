@@ -20,7 +20,7 @@ if [ "${1:-}" != "--run" ]; then
   packages+=(
     libgtest-dev libbenchmark-dev
     clang-format xvfb xauth x11-utils xdotool xclip openbox strace imagemagick ripgrep
-    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    dbus at-spi2-core orca python3-pyatspi gir1.2-atspi-2.0
     desktop-file-utils appstream dpkg-dev file lintian
     clang libclang-rt-14-dev
   )

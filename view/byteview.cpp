@@ -362,13 +362,16 @@ void ByteView::placeCaret(int place, bool extend) {
     if (extend && ends)
         anchor = *caretPlace() == ends->first ? ends->second : ends->first;
     // The selection covers the characters of its first to its last byte,
-    // the caret standing at the end that moved (a lone byte is selected from
-    // its end back, as setViewSelection selects).
+    // the caret standing at the end that moved. Without one the caret stands
+    // before the byte's character, nothing selected: a screen reader would
+    // read out every change of a selection, the byte's phrase aside.
     int anchorAt = layout_.charOffset(anchor) + 1;
     int caretAt = layout_.charOffset(place);
     if (place > anchor) {
         anchorAt = layout_.charOffset(anchor);
         caretAt = layout_.charOffset(place) + 1;
+    } else if (place == anchor) {
+        anchorAt = caretAt;
     }
     QTextCursor cursor(document());
     cursor.setPosition(view::toDocumentOffset(viewText_, anchorAt));

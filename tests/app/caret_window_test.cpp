@@ -151,10 +151,11 @@ class CaretWindowTest : public QObject, MainWindowSession {
         QTest::keyClick(window->txtHex, Qt::Key_Down, Qt::ShiftModifier);
         QCOMPARE(caret(), 35);
         QCOMPARE(window->txtHex->selectedBytes().size(), 31);
-        // A plain move ends the selection: the caret's byte alone.
+        // A plain move ends the selection.
         QTest::keyClick(window->txtHex, Qt::Key_Right);
         QCOMPARE(caret(), 36);
-        QCOMPARE(window->txtHex->selectedBytes(), QByteArray("J"));
+        QVERIFY(!window->txtHex->textCursor().hasSelection());
+        QCOMPARE(window->txtHex->selectedBytes(), QByteArray());
     }
 
     void ctrlHomeAndEndReachTheFilesFirstAndLastByte() {
