@@ -30,14 +30,18 @@ Announcer::Announcer(QWidget* window) : QWidget(window) {
     setAttribute(Qt::WA_NoSystemBackground);
     setGeometry(0, 0, 1, 1);
     hide();
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &QWidget::show);
 }
 
 void Announcer::say(const QString& message) {
     message_ = message;
     // Hidden and shown again: each message is a notification that appears.
     hide();
+    settle_.stop();
     if (!message.isEmpty())
-        show();
+        settle_.start();
 }
 
 } // namespace platform

@@ -197,7 +197,8 @@ class SearchRunTest : public QObject, MainWindowSession {
         // A screen reader is told where the match is, by a notification that
         // shows without taking the focus.
         auto* announcer = window->findChild<QWidget*>(QStringLiteral("announcer"));
-        QVERIFY(announcer && announcer->isVisible());
+        QVERIFY(announcer);
+        QTRY_VERIFY(announcer->isVisible());
         const QAccessibleInterface* notice = QAccessible::queryAccessibleInterface(announcer);
         QCOMPARE(notice->role(), QAccessible::Notification);
         QCOMPARE(notice->text(QAccessible::Name), QStringLiteral("found at byte 500"));

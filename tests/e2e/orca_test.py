@@ -238,8 +238,8 @@ def wait_said(ear, phrases, since, what, timeout=10.0):
 
 
 def session(t, ear, fixture):
-    """The moves, the search and the file chosen again; returns the faults
-    after which the session can go on."""
+    """The moves and the search; returns the faults after which the session
+    can go on."""
     problems = []
     # The file named on the command line; the splash closed with Enter.
     harness.close_splash_by_keyboard(t)
