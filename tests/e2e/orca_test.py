@@ -266,9 +266,13 @@ def session(t, ear, fixture):
         log(f"{key}: " + " | ".join(map(repr, lines[since:until])))
     view_text += "\n" + t.text(m.txtHex)
     # A new page selects its first byte's character, as a page change always
-    # has; Orca reads out that selection, and only that, on Page Down.
+    # has; Orca reads out that selection, and only that, on Page Down. So may
+    # it the end of the group the file's go-to selected, at the first Right
+    # that ends it: the character the caret comes to.
     allowed = {marks[-1] + i for i, line in enumerate(lines[marks[-1]:moves_end])
                if line.strip() == chr(BYTES[161])}
+    allowed |= {marks[0] + i for i, line in enumerate(lines[marks[0]:marks[1]])
+                if line.strip() == chr(BYTES[2])}
     stray = [line for i, line in enumerate(ear.spoken()[start:moves_end], start)
              if (STRAY.fullmatch(line) or line.strip() in view_text) and i not in allowed]
     if stray:
