@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace platform {
@@ -37,14 +39,32 @@ class ModalFocusReturn final : public QObject {
         QWidget* opener = closed->parentWidget()->window();
         if (!opener->isVisible())
             return false;
-        opener->activateWindow();
-        // The opener's control that last had the focus gets it again.
-        if (QWidget* control = opener->focusWidget())
-            control->setFocus(Qt::ActiveWindowFocusReason);
+        giveKeyboard(opener);
+        // Asked again once the closed window is gone, where nothing of the
+        // program has the keyboard by then: with a screen reader listening,
+        // keys reach the program late, and the opener's window can get the
+        // keyboard while the closed window still blocks it.
+        QTimer::singleShot(kAgainMs, opener, [opener = QPointer<QWidget>(opener)] {
+            if (!opener || !opener->isVisible() || QApplication::activeWindow())
+                return;
+            // The opener's window got the keyboard while the closed one still
+            // blocked it, and the application never took it as active then.
+            if (QGuiApplication::focusWindow() == opener->windowHandle())
+                QApplication::setActiveWindow(opener);
+            giveKeyboard(opener);
+        });
         return false;
     }
 
   private:
+    static constexpr int kAgainMs = 50;
+    static void giveKeyboard(QWidget* opener) {
+        opener->activateWindow();
+        // The opener's control that last had the focus gets it again.
+        if (QWidget* control = opener->focusWidget())
+            control->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
     QPointer<QWidget> lastActive_;
 };
 

@@ -377,6 +377,11 @@ def main(binary, workdir, args):
             harness.skip(f"{memory} holds no file of {LONG} bytes: {e}")
         with harness.screen("1280x1024x24", wm=opts.wm) as x:
             with harness.Tarvo(binary, x, config_home) as t:
+                # Listened to as a screen reader listens: the program then
+                # hands every key to the accessibility bus first, and keys
+                # reach it late (a window closed by a key must still hand the
+                # keyboard back).
+                t.pyatspi.Registry.registerEventListener(lambda event: None, "window:activate")
                 walk = Walk(t)
                 m = open_and_move(t, walk, fixture)
                 search(t, walk, m)
