@@ -3,20 +3,18 @@
 #include "core/appstate.h"
 #include "details/notations.h"
 #include "platform/controls.h"
+#include "platform/focusreturn.h"
 #include "platform/fonts.h"
 #include "platform/printing.h"
 #include "platform/prompts.h"
 #include "platform/twips.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 #include <array>
 
@@ -98,6 +96,8 @@ frmExam::frmExam(const core::OpenPage& state, QWidget* mainWindow, platform::Pri
     : QDialog(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), state_(state),
       printer_(printer), prompts_(prompts), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmExam"));
+    // Closed while it has the keyboard, it hands it back to the main window.
+    platform::setOpener(this, mainWindow);
     setPalette(platform::withReadableDisabledText(palette()));
     setWindowTitle(QStringLiteral("Tarvo Details ...")); // "Tarvo" kept as users know it
     setModal(false);
@@ -430,21 +430,6 @@ bool frmExam::stepKey(const QKeyEvent& key) {
 
 void frmExam::cmdExit_Click() {
     close();
-}
-
-void frmExam::closeEvent(QCloseEvent* event) {
-    const bool hadKeyboard = isActiveWindow();
-    QDialog::closeEvent(event);
-    if (!event->isAccepted() || !hadKeyboard || !mainWindow_)
-        return;
-    // Once this window is gone.
-    QTimer::singleShot(0, mainWindow_, [main = mainWindow_] {
-        if (!main->isVisible())
-            return;
-        main->activateWindow();
-        if (QWidget* control = main->focusWidget())
-            control->setFocus(Qt::ActiveWindowFocusReason);
-    });
 }
 
 void frmExam::cmdPrint_Click() {

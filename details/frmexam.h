@@ -79,9 +79,6 @@ class frmExam : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // Closed while it has the keyboard, the window hands it back to the main
-    // window: it has no parent that would take it.
-    void closeEvent(QCloseEvent* event) override;
 
   private:
     void placeBesideMainWindow();

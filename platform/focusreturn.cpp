@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +11,21 @@
 namespace platform {
 
 namespace {
+
+// The openers set for windows without a parent, by window; a window leaves
+// when it is destroyed. Looked up by address only, so that a window on its
+// way out is never asked for its children.
+QHash<const QWidget*, QPointer<QWidget>>& setOpeners() {
+    static QHash<const QWidget*, QPointer<QWidget>> openers;
+    return openers;
+}
+
+// The window that opened `closed`: its parent's, else the one set for it.
+QWidget* openerOf(const QWidget* closed) {
+    if (closed->parentWidget())
+        return closed->parentWidget()->window();
+    return setOpeners().value(closed).data();
+}
 
 class ModalFocusReturn final : public QObject {
   public:
@@ -27,16 +43,16 @@ class ModalFocusReturn final : public QObject {
         if (event->type() != QEvent::Hide)
             return false;
         QWidget* closed = widget;
-        if (!closed->isWindow() || !closed->parentWidget())
+        QWidget* opener = closed->isWindow() ? openerOf(closed) : nullptr;
+        if (!opener)
             return false;
         // A modal window, or a window of its own that had the keyboard (not
         // a menu or a tooltip, which never take it).
         const Qt::WindowType type = closed->windowType();
         const bool hadKeyboard =
-            (type == Qt::Window || type == Qt::Dialog) && lastActive_ == closed;
+            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && lastActive_ == closed;
         if (!closed->isModal() && !hadKeyboard)
             return false;
-        QWidget* opener = closed->parentWidget()->window();
         if (!opener->isVisible())
             return false;
         giveKeyboard(opener);
@@ -72,6 +88,11 @@ class ModalFocusReturn final : public QObject {
 
 void returnFocusToOpeners(QApplication& app) {
     app.installEventFilter(new ModalFocusReturn(&app));
+}
+
+void setOpener(QWidget* window, QWidget* opener) {
+    setOpeners().insert(window, opener);
+    QObject::connect(window, &QObject::destroyed, [window] { setOpeners().remove(window); });
 }
 
 } // namespace platform

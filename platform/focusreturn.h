@@ -1,6 +1,7 @@
 #pragma once
 
 class QApplication;
+class QWidget;
 
 namespace platform {
 
@@ -10,5 +11,9 @@ namespace platform {
 // a window manager nothing else would give it the focus, and a window manager
 // may give it to a window that is about to go too.
 void returnFocusToOpeners(QApplication& app);
+
+// The window that `window` hands the keyboard back to when it closes, for a
+// window kept without a parent (apart from its opener's stacking).
+void setOpener(QWidget* window, QWidget* opener);
 
 } // namespace platform

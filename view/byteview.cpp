@@ -359,8 +359,10 @@ void ByteView::placeCaret(int place, bool extend) {
     const auto ends = selectedPlaces();
     // The byte the selection started at: the end the caret is not on.
     int anchor = place;
-    if (extend && ends)
-        anchor = *caretPlace() == ends->first ? ends->second : ends->first;
+    if (extend && ends) {
+        const QTextCursor now = textCursor();
+        anchor = now.position() < now.anchor() ? ends->second : ends->first;
+    }
     // The selection covers the characters of its first to its last byte,
     // the caret standing at the end that moved. Without one the caret stands
     // before the byte's character, nothing selected: a screen reader would
